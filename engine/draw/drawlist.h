@@ -1,0 +1,37 @@
+// What one frame draws, as plain data: the scene's sprites, particles and UI reduced to
+// textured quads in screen pixels (origin top left, y down), back to front. The scene side
+// fills it from the drawing state; the renderer turns it into batched GL calls.
+#pragma once
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine::draw {
+
+enum class MaskMode { None, VisibleInside, VisibleOutside };
+
+// Texture pages: atlas pages of the sprite catalogue by index; these two are special.
+constexpr int kWhiteTexture = -1; // solid colour quads
+constexpr int kFontTexture = -2;  // the baked font atlas
+
+struct Quad {
+    Vec2 corners[4]; // top-left, top-right, bottom-right, bottom-left
+    Vec2 uv[4];      // same order, in [0, 1] of the page
+    int texture = kWhiteTexture;
+    Color color;     // multiplied with the texel; alpha fades live here
+    MaskMode mask = MaskMode::None;
+    bool clipped = false; // UI masks: only inside clip (x, y, w, h)
+    float clip[4] = {0, 0, 0, 0};
+};
+
+struct DrawList {
+    Color clearColor{0.1f, 0.1f, 0.15f, 1};
+    std::vector<Quad> maskShapes; // sprite masks: their texels' alpha marks the stencil
+    std::vector<Quad> quads;      // everything visible, in drawing order
+    void clear() {
+        maskShapes.clear();
+        quads.clear();
+    }
+};
+
+} // namespace engine::draw
