@@ -10,9 +10,10 @@ namespace engine::draw {
 
 enum class MaskMode { None, VisibleInside, VisibleOutside };
 
-// Texture pages: atlas pages of the sprite catalogue by index; these two are special.
-constexpr int kWhiteTexture = -1; // solid colour quads
-constexpr int kFontTexture = -2;  // the baked font atlas
+// Texture pages: atlas pages of the sprite catalogue by index; these are special.
+constexpr int kWhiteTexture = -1;   // solid colour quads
+constexpr int kFontTexture = -2;    // the baked font atlas
+constexpr int kMissingTexture = -3; // placeholder for a picture that is missing: magenta
 
 struct Quad {
     Vec2 corners[4]; // top-left, top-right, bottom-right, bottom-left
