@@ -17,7 +17,8 @@ std::vector<nlohmann::json>& list() {
 void emit(const std::string& kind, nlohmann::json fields) {
     if (!fields.is_object()) fields = nlohmann::json::object();
     nlohmann::json e = {{"kind", kind}};
-    for (auto& [k, v] : fields.items()) e[k] = std::move(v);
+    for (auto& [k, v] : fields.items())
+        e[k] = std::move(v);
     std::lock_guard g(lock());
     list().push_back(std::move(e));
 }

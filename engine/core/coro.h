@@ -43,8 +43,8 @@ public:
 
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double until = 0;          // Scaled / Realtime: time to resume at
-        long long afterFrame = 0;  // resume only in a later frame than this
+        double until = 0;         // Scaled / Realtime: time to resume at
+        long long afterFrame = 0; // resume only in a later frame than this
         std::function<bool()> condition;
         Handle child;
         std::exception_ptr error;

@@ -23,8 +23,8 @@
 namespace engine {
 
 struct Time {
-    double time = 0;          // scaled seconds since launch
-    double unscaledTime = 0;  // unscaled seconds since launch (real time when windowed)
+    double time = 0;         // scaled seconds since launch
+    double unscaledTime = 0; // unscaled seconds since launch (real time when windowed)
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
     float timeScale = 1;
@@ -45,8 +45,8 @@ class Scenes;
 class Engine {
 public:
     struct Config {
-        std::string contentDir;   // holds build.json, scenes/, prefabs/
-        std::string dataDir;      // the preference store lives here; empty: memory only
+        std::string contentDir; // holds build.json, scenes/, prefabs/
+        std::string dataDir;    // the preference store lives here; empty: memory only
         uint64_t seed = 1;
         int screenWidth = 540, screenHeight = 960;
     };
@@ -110,8 +110,7 @@ public:
 
     // Logs a content error caught at a component call's boundary:
     // "content error: scene S, object P, component C, method M: what".
-    void reportContentError(const Component* c, const std::string& member,
-                            const std::string& what);
+    void reportContentError(const Component* c, const std::string& member, const std::string& what);
     // Runs fn, catching content errors at that boundary.
     template <class F> void guarded(Component* c, const char* member, F&& fn);
 
@@ -124,6 +123,10 @@ public:
     std::unique_ptr<GameObject> detachRoot(GameObject& root);
     void unloadSceneObjects();
     void runSceneAwake(const std::vector<GameObject*>& newRoots);
+    bool isLive(const GameObject& o) const;
+    // While building, new objects run no lifecycle until runSceneAwake.
+    void beginBuild() { ++loading_; }
+    void endBuild() { --loading_; }
 
     // Scheduler (delayed calls and sequences), used through Component.
     struct Scheduler;
@@ -135,7 +138,8 @@ private:
     void runHooks(Stage stage);
     void flushDestroys();
     void rebuildOrder();
-    void eachComponent(GameObject& root, const std::function<void(Component&)>& fn);
+    void componentSequence(Component& c);
+    int loading_ = 0;
 
     Config config_;
     Time time_;
@@ -195,7 +199,8 @@ template <class T> T* Engine::findComponent(bool includeInactive) const {
 }
 template <class T> std::vector<T*> Engine::findComponents(bool includeInactive) const {
     std::vector<T*> out;
-    for (auto* c : findComponents(T::staticType(), includeInactive)) out.push_back(static_cast<T*>(c));
+    for (auto* c : findComponents(T::staticType(), includeInactive))
+        out.push_back(static_cast<T*>(c));
     return out;
 }
 template <class F> void Engine::guarded(Component* c, const char* member, F&& fn) {
@@ -209,6 +214,9 @@ template <class F> void Engine::guarded(Component* c, const char* member, F&& fn
 } // namespace engine
 
 // Registers a System type to be created with every engine.
-#define SALON_SYSTEM(T)                                                                        \
-    [[maybe_unused]] static const bool salonSystem_##T = (::engine::systems::add(              \
-        typeid(T), [](::engine::Engine& e) { return std::unique_ptr<::engine::System>(new T(e)); }), true)
+#define SALON_SYSTEM(T)                                                                            \
+    [[maybe_unused]] static const bool salonSystem_##T =                                           \
+        (::engine::systems::add(                                                                   \
+             typeid(T),                                                                            \
+             [](::engine::Engine& e) { return std::unique_ptr<::engine::System>(new T(e)); }),     \
+         true)

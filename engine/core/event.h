@@ -12,8 +12,8 @@ namespace engine {
 class GameObject;
 
 struct Binding {
-    Handle target;          // the target object
-    std::string component;  // type name; empty: every component that has the method
+    Handle target;         // the target object
+    std::string component; // type name; empty: every component that has the method
     std::string method;
     Value arg;
 };

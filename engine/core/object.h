@@ -24,9 +24,9 @@ struct TypeInfo;
 // What a pointer report carries: where the primary pointer is now and how far it moved
 // since the last report to this receiver.
 struct PointerEvent {
-    Vec3 world;   // pointer position in world space (z = 0)
-    Vec2 screen;  // pixels from the top left
-    Vec3 delta;   // world movement since the previous report
+    Vec3 world;  // pointer position in world space (z = 0)
+    Vec2 screen; // pixels from the top left
+    Vec3 delta;  // world movement since the previous report
 };
 
 class Component : public Trackable {
@@ -128,6 +128,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Engine;
     void markDirty();
     Vec3 localPosition_{0, 0, 0};
     Vec3 localEuler_{0, 0, 0};
@@ -138,7 +139,7 @@ private:
 
 class GameObject final : public Trackable {
 public:
-    explicit GameObject(std::string name = "GameObject");
+    GameObject(Engine& engine, std::string name);
     ~GameObject() override;
     static const char* staticTypeName() { return "GameObject"; }
 
@@ -149,7 +150,7 @@ public:
     bool compareTag(const std::string& t) const { return tag_ == t; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool on);
 
     Transform& transform() { return *transform_; }
@@ -193,12 +194,17 @@ private:
     friend class Transform;
     friend class SceneLoader;
     void collect(const TypeInfo& type, bool includeInactive, std::vector<Component*>& out) const;
+    void refreshActive(); // recomputes activeInHierarchy_ here and below
+    std::unique_ptr<GameObject> detach();
+    void attach(std::unique_ptr<GameObject> self, GameObject* newParent);
 
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     bool persistent_ = false;
+    bool live_ = false; // a root whose lifecycle runs (false while a loader builds it)
     Engine* engine_ = nullptr;
     GameObject* parent_ = nullptr;
     Transform* transform_ = nullptr;
@@ -223,7 +229,8 @@ template <class T> std::vector<T*> GameObject::getComponentsInChildren(bool incl
     std::vector<Component*> found;
     collect(T::staticType(), includeInactive, found);
     std::vector<T*> out;
-    for (auto* c : found) out.push_back(static_cast<T*>(c));
+    for (auto* c : found)
+        out.push_back(static_cast<T*>(c));
     return out;
 }
 

@@ -9,7 +9,7 @@ public:
     explicit Random(uint64_t seed = 1) { setSeed(seed); }
     void setSeed(uint64_t seed);
     uint32_t next();
-    int range(int minInclusive, int maxExclusive);    // returns min when max <= min
+    int range(int minInclusive, int maxExclusive); // returns min when max <= min
     float range(float minInclusive, float maxInclusive);
     float value(); // [0, 1]
 

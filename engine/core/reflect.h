@@ -28,12 +28,25 @@
 
 namespace engine {
 
-enum class Kind { Bool, Int, Float, String, Vec2, Vec3, Color, Object, Component, Sprite, Sound,
-                  Event, List };
+enum class Kind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Color,
+    Object,
+    Component,
+    Sprite,
+    Sound,
+    Event,
+    List
+};
 
 struct FieldType {
     Kind kind = Kind::Int;
-    std::string componentType;             // Kind::Component: the referenced type's name
+    std::string componentType;                // Kind::Component: the referenced type's name
     std::shared_ptr<const FieldType> element; // Kind::List
     std::string describe() const;
 };
@@ -52,7 +65,7 @@ struct MethodInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     bool coroutine = false;
-    std::function<void(Component&, const Value&)> invoke; // starts it when a coroutine
+    std::function<void(Component&, const Value&)> invoke;   // starts it when a coroutine
     std::function<Task(Component&, const Value&)> makeTask; // coroutines only
 };
 
@@ -64,7 +77,8 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
 
-    const FieldInfo* findField(const std::string& n) const;   // searches base types too
+    // Searches base types too; every component also has the field "enabled".
+    const FieldInfo* findField(const std::string& n) const;
     const MethodInfo* findMethod(const std::string& n) const; // searches base types too
     bool derivesFrom(const TypeInfo& other) const;
     // All fields, base types first.
@@ -149,8 +163,7 @@ template <> struct Traits<Ref<GameObject>> {
     static Value to(const Ref<GameObject>& v) { return objectToValue(v.get()); }
     static Ref<GameObject> from(const Value& v) { return objectFromValue(v); }
 };
-template <class C>
-struct Traits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+template <class C> struct Traits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static FieldType type() { return {Kind::Component, C::staticTypeName()}; }
     static Value to(const Ref<C>& v) { return objectToValue(v ? &v->gameObject() : nullptr); }
     static Ref<C> from(const Value& v) {
@@ -164,7 +177,8 @@ template <class E> struct Traits<std::vector<E>> {
     static Value to(const std::vector<E>& v) {
         ValueList l;
         l.items.reserve(v.size());
-        for (const auto& e : v) l.items.push_back(Traits<E>::to(e));
+        for (const auto& e : v)
+            l.items.push_back(Traits<E>::to(e));
         return l;
     }
     static std::vector<E> from(const Value& v) {
@@ -173,7 +187,8 @@ template <class E> struct Traits<std::vector<E>> {
         const auto* l = v.as<ValueList>();
         if (!l) contentError("expected a list, got " + v.describe());
         out.reserve(l->items.size());
-        for (const auto& e : l->items) out.push_back(Traits<E>::from(e));
+        for (const auto& e : l->items)
+            out.push_back(Traits<E>::from(e));
         return out;
     }
 };
@@ -304,21 +319,21 @@ TypeInfo* buildType(const char* name, const TypeInfo* base, void (*reflect)(Type
 
 } // namespace engine
 
-#define SALON_COMPONENT(T)                                                                     \
-public:                                                                                        \
-    static const char* staticTypeName() { return #T; }                                         \
-    static const ::engine::TypeInfo& staticType();                                             \
-    const ::engine::TypeInfo& type() const override { return staticType(); }                   \
-                                                                                               \
+#define SALON_COMPONENT(T)                                                                         \
+public:                                                                                            \
+    static const char* staticTypeName() { return #T; }                                             \
+    static const ::engine::TypeInfo& staticType();                                                 \
+    const ::engine::TypeInfo& type() const override { return staticType(); }                       \
+                                                                                                   \
 private:
 
-#define SALON_REFLECT_IMPL(T, BASE, r)                                                         \
-    static void salonReflect_##T(::engine::TypeBuilder<T>& r);                                 \
-    const ::engine::TypeInfo& T::staticType() {                                                \
-        static const ::engine::TypeInfo* t = ::engine::buildType<T>(#T, BASE, salonReflect_##T); \
-        return *t;                                                                             \
-    }                                                                                          \
-    [[maybe_unused]] static const bool salonRegistered_##T = (T::staticType(), true);          \
+#define SALON_REFLECT_IMPL(T, BASE, r)                                                             \
+    static void salonReflect_##T(::engine::TypeBuilder<T>& r);                                     \
+    const ::engine::TypeInfo& T::staticType() {                                                    \
+        static const ::engine::TypeInfo* t = ::engine::buildType<T>(#T, BASE, salonReflect_##T);   \
+        return *t;                                                                                 \
+    }                                                                                              \
+    [[maybe_unused]] static const bool salonRegistered_##T = (T::staticType(), true);              \
     static void salonReflect_##T([[maybe_unused]] ::engine::TypeBuilder<T>& r)
 
 // A component type with no reflected base.

@@ -15,7 +15,7 @@ class Engine;
 
 struct AsyncLoad {
     std::string scene;
-    float progress = 0;        // reaches 0.9 while activation is held back, 1 when done
+    float progress = 0; // reaches 0.9 while activation is held back, 1 when done
     bool allowSceneActivation = true;
     bool isDone = false;
 };

@@ -42,7 +42,7 @@ struct Value {
 
     // Typed reads that raise a content error naming the expected kind.
     bool toBool() const;
-    int toInt() const;     // ints, and doubles that hold a whole number
+    int toInt() const;       // ints, and doubles that hold a whole number
     double toDouble() const; // ints and doubles
     const std::string& toString() const;
     Vec3 toVec3() const;

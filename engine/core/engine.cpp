@@ -1,0 +1,633 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/scenes.h"
+#include "engine/core/scheduler.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+using Clock = std::chrono::steady_clock;
+} // namespace
+
+namespace systems {
+namespace {
+std::vector<std::pair<std::type_index, Factory>>& registry() {
+    static std::vector<std::pair<std::type_index, Factory>> r;
+    return r;
+}
+} // namespace
+void add(std::type_index type, Factory factory) {
+    registry().emplace_back(type, std::move(factory));
+}
+const std::vector<std::pair<std::type_index, Factory>>& all() { return registry(); }
+} // namespace systems
+
+Engine::Engine(Config config)
+    : config_(std::move(config)), random_(config_.seed), prefs_(config_.dataDir) {
+    previous_ = g_current;
+    g_current = this;
+    scheduler_ = std::make_unique<Scheduler>(*this);
+    scenes_ = std::make_unique<Scenes>(*this);
+    for (auto& [type, factory] : systems::all()) {
+        if (systems_.count(type)) continue;
+        auto sys = factory(*this);
+        systemOrder_.push_back(sys.get());
+        systems_.emplace(type, std::move(sys));
+    }
+    if (!config_.contentDir.empty()) scenes_->loadCatalogue();
+}
+
+Engine::~Engine() {
+    g_current = this;
+    unloadSceneObjects();
+    for (auto& r : persistentRoots_)
+        r->destroyPending_ = true;
+    auto roots = std::move(persistentRoots_);
+    for (auto& r : roots)
+        deactivateTree(*r);
+    roots.clear();
+    scheduler_.reset();
+    hooks_.clear();
+    // Systems go last, newest first: components may have used them until now.
+    for (auto it = systemOrder_.rbegin(); it != systemOrder_.rend(); ++it)
+        for (auto& [t, s] : systems_)
+            if (s.get() == *it) s.reset();
+    systems_.clear();
+    g_current = previous_;
+}
+
+Engine& Engine::current() {
+    if (!g_current) contentError("no engine is running");
+    return *g_current;
+}
+Engine* Engine::currentOrNull() { return g_current; }
+
+void destroy(GameObject& object) { object.engine().destroy(object); }
+void destroy(Component& component) { component.engine().destroy(component); }
+
+void Engine::setScreenSize(int w, int h) {
+    config_.screenWidth = w;
+    config_.screenHeight = h;
+}
+
+// ---- frame loop -----------------------------------------------------------------------
+
+void Engine::step(float dt) {
+    Engine* outer = g_current;
+    g_current = this;
+    const auto t0 = Clock::now();
+    if (dt < 0) dt = 0;
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    ++time_.frame;
+
+    runHooks(Stage::Input);
+    runHooks(Stage::Physics);
+    callStarts();
+    callUpdates(false);
+    scheduler_->runDelayed();
+    scheduler_->runSequences(false);
+    runHooks(Stage::Tweens);
+    callUpdates(true);
+    runHooks(Stage::Late);
+    const auto t1 = Clock::now();
+    runHooks(Stage::Render);
+    const auto t2 = Clock::now();
+    scheduler_->runSequences(true);
+    flushDestroys();
+    if (prefs_.dirty()) prefs_.flush();
+    scenes_->afterFrame();
+    runHooks(Stage::AfterScene);
+    const auto t3 = Clock::now();
+    lastUpdateMicros_ = std::chrono::duration<double, std::micro>((t1 - t0) + (t3 - t2)).count();
+    g_current = outer ? outer : this;
+}
+
+void Engine::stepFrames(int frames, float dt) {
+    for (int i = 0; i < frames && !quitRequested_; ++i)
+        step(dt);
+}
+
+void Engine::stepSeconds(float seconds, float dt) {
+    const int frames = static_cast<int>(seconds / dt + 0.5f);
+    stepFrames(frames, dt);
+}
+
+int Engine::addHook(Stage stage, std::function<void()> fn) {
+    hooks_.push_back({nextHookId_, stage, std::move(fn)});
+    return nextHookId_++;
+}
+
+void Engine::removeHook(int id) {
+    hooks_.erase(
+        std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }),
+        hooks_.end());
+}
+
+void Engine::runHooks(Stage stage) {
+    for (size_t i = 0; i < hooks_.size(); ++i) {
+        if (hooks_[i].stage != stage) continue;
+        auto fn = hooks_[i].fn; // a hook may add hooks
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            reportContentError(nullptr, "frame hook", e.what());
+        }
+    }
+}
+
+void Engine::rebuildOrder() {
+    ordered_.clear();
+    std::vector<Component*> all;
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        for (auto& c : o.components_)
+            all.push_back(c.get());
+        for (auto& ch : o.children_)
+            walk(*ch);
+    };
+    for (auto& r : sceneRoots_)
+        walk(*r);
+    for (auto& r : persistentRoots_)
+        walk(*r);
+    std::stable_sort(all.begin(), all.end(), [](Component* a, Component* b) {
+        return a->type().executionOrder < b->type().executionOrder;
+    });
+    ordered_ = std::move(all);
+    structureDirty_ = false;
+}
+
+void Engine::callStarts() {
+    if (pendingStart_.empty()) return;
+    std::vector<Handle> batch;
+    batch.reserve(pendingStart_.size());
+    for (auto* c : pendingStart_)
+        batch.push_back(c->handle());
+    pendingStart_.clear();
+    std::vector<Component*> live;
+    for (auto h : batch)
+        if (auto* c = static_cast<Component*>(handles::resolve(h))) live.push_back(c);
+    std::stable_sort(live.begin(), live.end(), [](Component* a, Component* b) {
+        if (a->type().executionOrder != b->type().executionOrder)
+            return a->type().executionOrder < b->type().executionOrder;
+        return a->sequence_ < b->sequence_;
+    });
+    std::vector<Handle> order;
+    for (auto* c : live)
+        order.push_back(c->handle());
+    for (auto h : order) {
+        auto* c = static_cast<Component*>(handles::resolve(h));
+        if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        guarded(c, "Start", [&] { c->start(); });
+    }
+}
+
+void Engine::callUpdates(bool late) {
+    if (structureDirty_) rebuildOrder();
+    // The list holds raw pointers; anything destroyed at once during the pass is skipped by
+    // its handle, so take handles of the current list first.
+    static thread_local std::vector<Handle> handles;
+    handles.clear();
+    handles.reserve(ordered_.size());
+    for (auto* c : ordered_)
+        handles.push_back(c->handle());
+    for (auto h : handles) {
+        auto* c = static_cast<Component*>(handles::resolve(h));
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (late)
+            guarded(c, "LateUpdate", [&] { c->lateUpdate(); });
+        else
+            guarded(c, "Update", [&] { c->update(); });
+    }
+}
+
+// ---- lifecycle ------------------------------------------------------------------------
+
+void Engine::componentAdded(Component& c) {
+    static uint64_t sequence = 0;
+    if (c.sequence_ == 0) c.sequence_ = ++sequence;
+    structureDirty_ = true;
+    GameObject& o = c.gameObject();
+    if (o.engine_ != this || o.destroyPending_) return;
+    if (!o.activeInHierarchy() || !isLive(o)) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        guarded(&c, "Awake", [&] { c.awake(); });
+    }
+    if (c.enabled_ && !c.enableCalled_ && o.activeInHierarchy()) {
+        c.enableCalled_ = true;
+        guarded(&c, "OnEnable", [&] { c.onEnable(); });
+    }
+    if (!c.started_ && c.enabled_) pendingStart_.push_back(&c);
+}
+
+bool Engine::isLive(const GameObject& o) const {
+    const GameObject* root = &o;
+    while (root->parent_)
+        root = root->parent_;
+    return root->live_;
+}
+
+void Engine::activateTree(GameObject& object) {
+    if (!isLive(object)) return;
+    std::vector<Component*> list;
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components_)
+            list.push_back(c.get());
+        for (auto& ch : o.children_)
+            walk(*ch);
+    };
+    walk(object);
+    std::vector<Handle> hs;
+    for (auto* c : list)
+        hs.push_back(c->handle());
+    for (auto h : hs) {
+        auto* c = static_cast<Component*>(handles::resolve(h));
+        if (!c || c->awoken_ || !c->gameObject().activeInHierarchy()) continue;
+        c->awoken_ = true;
+        guarded(c, "Awake", [&] { c->awake(); });
+    }
+    for (auto h : hs) {
+        auto* c = static_cast<Component*>(handles::resolve(h));
+        if (!c || !c->enabled_ || c->enableCalled_ || !c->gameObject().activeInHierarchy())
+            continue;
+        c->enableCalled_ = true;
+        guarded(c, "OnEnable", [&] { c->onEnable(); });
+        if (!c->started_) pendingStart_.push_back(c);
+    }
+}
+
+void Engine::deactivateTree(GameObject& object) {
+    std::vector<Handle> hs;
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        for (auto& c : o.components_)
+            hs.push_back(c->handle());
+        for (auto& ch : o.children_)
+            if (ch->activeSelf_) walk(*ch);
+    };
+    walk(object);
+    for (auto h : hs) {
+        auto* c = static_cast<Component*>(handles::resolve(h));
+        if (!c) continue;
+        scheduler_->stop(*c, nullptr, 0); // hidden objects stop their sequences
+        if (!c->enableCalled_) continue;
+        c->enableCalled_ = false;
+        guarded(c, "OnDisable", [&] { c->onDisable(); });
+    }
+}
+
+void Engine::runSceneAwake(const std::vector<GameObject*>& newRoots) {
+    for (auto* r : newRoots)
+        r->live_ = true;
+    std::vector<Component*> list;
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components_)
+            list.push_back(c.get());
+        for (auto& ch : o.children_)
+            walk(*ch);
+    };
+    for (auto* r : newRoots)
+        walk(*r);
+    std::stable_sort(list.begin(), list.end(), [](Component* a, Component* b) {
+        return a->type().executionOrder < b->type().executionOrder;
+    });
+    std::vector<Handle> hs;
+    for (auto* c : list)
+        hs.push_back(c->handle());
+    // Every wake of the load, then every enable; starts come with the first frame.
+    for (auto h : hs) {
+        auto* c = static_cast<Component*>(handles::resolve(h));
+        if (!c || c->awoken_ || !c->gameObject().activeInHierarchy()) continue;
+        c->awoken_ = true;
+        guarded(c, "Awake", [&] { c->awake(); });
+    }
+    for (auto h : hs) {
+        auto* c = static_cast<Component*>(handles::resolve(h));
+        if (!c || !c->enabled_ || c->enableCalled_ || !c->gameObject().activeInHierarchy())
+            continue;
+        c->enableCalled_ = true;
+        guarded(c, "OnEnable", [&] { c->onEnable(); });
+        if (!c->started_) pendingStart_.push_back(c);
+    }
+    structureDirty_ = true;
+}
+
+// ---- objects --------------------------------------------------------------------------
+
+GameObject& Engine::createObject(const std::string& name, GameObject* parent) {
+    auto obj = std::make_unique<GameObject>(*this, name);
+    GameObject& ref = *obj;
+    ref.attach(std::move(obj), parent);
+    ref.refreshActive();
+    structureDirty_ = true;
+    return ref;
+}
+
+void Engine::adoptRoot(std::unique_ptr<GameObject> root, bool persistent) {
+    root->parent_ = nullptr;
+    root->persistent_ = persistent;
+    if (!root->live_ && !loading_) root->live_ = true;
+    (persistent ? persistentRoots_ : sceneRoots_).push_back(std::move(root));
+    structureDirty_ = true;
+}
+
+std::unique_ptr<GameObject> Engine::detachRoot(GameObject& root) {
+    for (auto* list : {&sceneRoots_, &persistentRoots_})
+        for (auto it = list->begin(); it != list->end(); ++it)
+            if (it->get() == &root) {
+                auto self = std::move(*it);
+                list->erase(it);
+                structureDirty_ = true;
+                return self;
+            }
+    return nullptr;
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent_)
+        root = root->parent_;
+    if (root->persistent_) return;
+    auto self = detachRoot(*root);
+    if (!self) return;
+    std::function<void(GameObject&)> mark = [&](GameObject& o) {
+        o.persistent_ = true;
+        for (auto& c : o.children_)
+            mark(*c);
+    };
+    mark(*self);
+    persistentRoots_.push_back(std::move(self));
+    structureDirty_ = true;
+}
+
+std::vector<GameObject*> Engine::roots() const {
+    std::vector<GameObject*> out;
+    out.reserve(sceneRoots_.size() + persistentRoots_.size());
+    for (auto& r : sceneRoots_)
+        out.push_back(r.get());
+    for (auto& r : persistentRoots_)
+        out.push_back(r.get());
+    return out;
+}
+
+GameObject* Engine::find(const std::string& path) const {
+    if (path.empty()) return nullptr;
+    auto slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    std::string name = first;
+    int k = 0;
+    if (!first.empty() && first.back() == ']') {
+        auto open = first.rfind('[');
+        if (open == std::string::npos) return nullptr;
+        if (!tryParseInt(first.substr(open + 1, first.size() - open - 2), k) || k < 0)
+            return nullptr;
+        name = first.substr(0, open);
+    }
+    GameObject* root = nullptr;
+    int seen = 0;
+    for (auto* r : roots())
+        if (r->name() == name && seen++ == k) {
+            root = r;
+            break;
+        }
+    if (!root || slash == std::string::npos) return root;
+    return root->findChild(path.substr(slash + 1));
+}
+
+GameObject* Engine::findByName(const std::string& name, bool includeInactive) const {
+    GameObject* found = nullptr;
+    std::function<bool(GameObject&)> walk = [&](GameObject& o) {
+        if (!includeInactive && !o.activeInHierarchy()) return false;
+        if (o.name() == name) {
+            found = &o;
+            return true;
+        }
+        for (auto& c : o.children_)
+            if (walk(*c)) return true;
+        return false;
+    };
+    for (auto* r : roots())
+        if (walk(*r)) break;
+    return found;
+}
+
+std::vector<Component*> Engine::findComponents(const TypeInfo& type, bool includeInactive) const {
+    std::vector<Component*> out;
+    for (auto* r : roots())
+        r->collect(type, includeInactive, out);
+    return out;
+}
+
+void Engine::destroy(GameObject& object) {
+    if (object.destroyPending_) return;
+    object.destroyPending_ = true;
+    pendingDestroyObjects_.push_back(object.handle());
+}
+
+void Engine::destroy(Component& component) {
+    if (component.destroyPending_ || &component == component.owner_->transform_) return;
+    component.destroyPending_ = true;
+    pendingDestroyComponents_.push_back(component.handle());
+}
+
+void Engine::destroyImmediate(GameObject& object) {
+    object.destroyPending_ = true;
+    std::vector<Handle> hs;
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        o.destroyPending_ = true;
+        for (auto& c : o.components_)
+            hs.push_back(c->handle());
+        for (auto& ch : o.children_)
+            walk(*ch);
+    };
+    walk(object);
+    if (object.activeInHierarchy()) deactivateTree(object);
+    for (auto h : hs)
+        if (auto* c = static_cast<Component*>(handles::resolve(h)); c && c->awoken_) {
+            c->awoken_ = false;
+            guarded(c, "OnDestroy", [&] { c->onDestroy(); });
+        }
+    auto self = object.detach();
+    structureDirty_ = true;
+    self.reset();
+}
+
+void Engine::flushDestroys() {
+    for (int round = 0; round < 16; ++round) {
+        if (pendingDestroyObjects_.empty() && pendingDestroyComponents_.empty()) return;
+        auto comps = std::move(pendingDestroyComponents_);
+        pendingDestroyComponents_.clear();
+        for (auto h : comps) {
+            auto* c = static_cast<Component*>(handles::resolve(h));
+            if (!c) continue;
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                guarded(c, "OnDisable", [&] { c->onDisable(); });
+            }
+            if (c->awoken_) guarded(c, "OnDestroy", [&] { c->onDestroy(); });
+            auto& list = c->owner_->components_;
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (it->get() == c) {
+                    list.erase(it);
+                    break;
+                }
+            structureDirty_ = true;
+        }
+        auto objs = std::move(pendingDestroyObjects_);
+        pendingDestroyObjects_.clear();
+        for (auto h : objs)
+            if (auto* o = static_cast<GameObject*>(handles::resolve(h))) destroyImmediate(*o);
+    }
+}
+
+void Engine::unloadSceneObjects() {
+    auto roots = std::move(sceneRoots_);
+    sceneRoots_.clear();
+    // Put them back one by one so destroyImmediate can find and detach them.
+    for (auto& r : roots) {
+        GameObject& ref = *r;
+        sceneRoots_.push_back(std::move(r));
+        destroyImmediate(ref);
+    }
+    sceneRoots_.clear();
+    pendingStart_.clear();
+    structureDirty_ = true;
+}
+
+GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) {
+    // Copy the tree without lifecycle, then remap references into the copy, then wake it.
+    std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+    ++loading_;
+    std::function<GameObject&(const GameObject&, GameObject*)> copyTree =
+        [&](const GameObject& src, GameObject* dstParent) -> GameObject& {
+        GameObject& dst = createObject(src.name_, dstParent);
+        dst.tag_ = src.tag_;
+        dst.activeSelf_ = src.activeSelf_;
+        dst.transform_->localPosition_ = src.transform_->localPosition_;
+        dst.transform_->localEuler_ = src.transform_->localEuler_;
+        dst.transform_->localScale_ = src.transform_->localScale_;
+        pairs.emplace_back(&src, &dst);
+        for (auto& c : src.components_) {
+            if (c.get() == src.transform_) continue;
+            if (!c->type().create) continue;
+            auto copy = c->type().create();
+            copy->owner_ = &dst;
+            copy->enabled_ = c->enabled_;
+            dst.components_.push_back(std::move(copy));
+        }
+        for (auto& ch : src.children_)
+            copyTree(*ch, &dst);
+        return dst;
+    };
+    GameObject& root = copyTree(original, parent);
+    auto remap = [&](Value& v, auto& self) -> void {
+        if (auto* h = std::get_if<ObjectHandle>(&v.data)) {
+            for (auto& [s, d] : pairs)
+                if (s->handle() == h->handle) {
+                    h->handle = d->handle();
+                    break;
+                }
+        } else if (auto* l = std::get_if<ValueList>(&v.data)) {
+            for (auto& e : l->items)
+                self(e, self);
+        }
+    };
+    for (auto& [src, dst] : pairs) {
+        size_t ci = 0;
+        for (auto& c : src->components_) {
+            if (c.get() == src->transform_ || !c->type().create) continue;
+            Component* copy = dst->components_[++ci].get();
+            for (const FieldInfo* f : c->type().allFields()) {
+                if (f->isStatic) continue;
+                try {
+                    Value v = f->get(c.get());
+                    remap(v, remap);
+                    f->set(copy, v);
+                } catch (const std::exception& e) {
+                    reportContentError(copy, f->name, std::string("copy: ") + e.what());
+                }
+            }
+        }
+    }
+    --loading_;
+    if (!parent) root.live_ = true;
+    root.refreshActive();
+    std::function<void(GameObject&)> seq = [&](GameObject& o) {
+        for (auto& c : o.components_)
+            componentSequence(*c);
+        for (auto& ch : o.children_)
+            seq(*ch);
+    };
+    seq(root);
+    if (isLive(root) && root.activeInHierarchy()) activateTree(root);
+    structureDirty_ = true;
+    return root;
+}
+
+void Engine::componentSequence(Component& c) {
+    static uint64_t sequence = uint64_t{1} << 40;
+    if (c.sequence_ == 0) c.sequence_ = ++sequence;
+}
+
+// ---- application ----------------------------------------------------------------------
+
+void Engine::setApplicationPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    if (paused) prefs_.flush();
+    if (structureDirty_) rebuildOrder();
+    std::vector<Handle> hs;
+    for (auto* c : ordered_)
+        hs.push_back(c->handle());
+    for (auto h : hs)
+        if (auto* c = static_cast<Component*>(handles::resolve(h)); c && c->awoken_)
+            guarded(c, "OnApplicationPause", [&] { c->onApplicationPause(paused); });
+}
+
+size_t Engine::objectCount() const {
+    size_t n = 0;
+    std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+        ++n;
+        for (auto& c : o.children_)
+            walk(*c);
+    };
+    for (auto* r : roots())
+        walk(*r);
+    return n;
+}
+
+size_t Engine::componentCount() const {
+    size_t n = 0;
+    std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+        n += o.components_.size();
+        for (auto& c : o.children_)
+            walk(*c);
+    };
+    for (auto* r : roots())
+        walk(*r);
+    return n;
+}
+
+size_t Engine::coroutineCount() const { return scheduler_->sequenceCount(); }
+size_t Engine::delayedCallCount() const { return scheduler_->delayedCount(); }
+
+void Engine::reportContentError(const Component* c, const std::string& member,
+                                const std::string& what) {
+    std::string line = "content error: scene " + (scenes_ ? scenes_->activeName() : std::string());
+    if (c && c->owner_) {
+        line += ", object " + c->owner_->path() + ", component " + c->type().name;
+    }
+    if (!member.empty()) line += ", " + std::string(c ? "method " : "") + member;
+    line += ": " + what;
+    log::warn(line);
+}
+
+} // namespace engine

@@ -1,0 +1,668 @@
+#include "engine/core/loader.h"
+
+#include <cmath>
+#include <set>
+
+#include "engine/core/engine.h"
+#include "engine/core/reflect.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+std::string keyPath(const std::string& base, const std::string& key) { return base + "." + key; }
+std::string indexPath(const std::string& base, size_t i) {
+    return base + "[" + std::to_string(i) + "]";
+}
+
+bool readNumber(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    out = j.get<float>();
+    return std::isfinite(out);
+}
+
+bool readVec(const json& j, Vec3& out, float defaultZ) {
+    if (j.is_array() && (j.size() == 2 || j.size() == 3)) {
+        float v[3] = {0, 0, defaultZ};
+        for (size_t i = 0; i < j.size(); ++i)
+            if (!readNumber(j[i], v[i])) return false;
+        out = {v[0], v[1], v[2]};
+        return true;
+    }
+    if (j.is_object()) {
+        float x = 0, y = 0, z = defaultZ;
+        if (j.contains("x") && !readNumber(j["x"], x)) return false;
+        if (j.contains("y") && !readNumber(j["y"], y)) return false;
+        if (j.contains("z") && !readNumber(j["z"], z)) return false;
+        out = {x, y, z};
+        return true;
+    }
+    return false;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+Value scalarToValue(const json& j) {
+    if (j.is_null()) return {};
+    if (j.is_boolean()) return j.get<bool>();
+    if (j.is_number_integer()) {
+        auto v = j.get<long long>();
+        if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
+        return static_cast<double>(v);
+    }
+    if (j.is_number()) return j.get<double>();
+    if (j.is_string()) return j.get<std::string>();
+    if (j.is_array()) {
+        ValueList l;
+        for (auto& e : j)
+            l.items.push_back(scalarToValue(e));
+        return l;
+    }
+    contentError("unsupported value " + j.dump());
+}
+
+} // namespace
+
+Value jsonToValue(const json& j, const FieldType& type,
+                  const std::function<GameObject*(const std::string&)>& resolve) {
+    auto wrong = [&](const char* what) -> Value {
+        contentError(std::string("expected ") + what + ", got " + j.dump());
+    };
+    switch (type.kind) {
+    case Kind::Bool:
+        if (j.is_boolean()) return j.get<bool>();
+        if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1))
+            return j.get<int>() == 1;
+        return wrong("true or false");
+    case Kind::Int:
+        if (j.is_number_integer()) {
+            auto v = j.get<long long>();
+            if (v < INT32_MIN || v > INT32_MAX) return wrong("a 32-bit integer");
+            return static_cast<int>(v);
+        }
+        if (j.is_number_float()) {
+            double d = j.get<double>();
+            if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 2147483648.0)
+                return static_cast<int>(d);
+        }
+        return wrong("an integer");
+    case Kind::Float: {
+        float f;
+        if (readNumber(j, f)) return f;
+        return wrong("a number");
+    }
+    case Kind::String:
+        if (j.is_string()) return j.get<std::string>();
+        return wrong("a string");
+    case Kind::Vec2:
+    case Kind::Vec3: {
+        Vec3 v;
+        if (readVec(j, v, 0)) return v;
+        return wrong("a vector [x, y] or [x, y, z]");
+    }
+    case Kind::Color: {
+        if (j.is_string()) {
+            std::string s = j.get<std::string>();
+            if (!s.empty() && s[0] == '#' && (s.size() == 7 || s.size() == 9)) {
+                float c[4] = {1, 1, 1, 1};
+                bool ok = true;
+                for (size_t i = 0; i + 1 < s.size(); i += 2) {
+                    int hi = hexDigit(s[i + 1]), lo = i + 2 < s.size() ? hexDigit(s[i + 2]) : -1;
+                    if (hi < 0 || lo < 0)
+                        ok = false;
+                    else
+                        c[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+                }
+                if (ok) return Color{c[0], c[1], c[2], c[3]};
+            }
+            return wrong("a colour \"#rrggbb\" or \"#rrggbbaa\"");
+        }
+        if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+            float c[4] = {1, 1, 1, 1};
+            for (size_t i = 0; i < j.size(); ++i)
+                if (!readNumber(j[i], c[i])) return wrong("a colour [r, g, b, a]");
+            return Color{c[0], c[1], c[2], c[3]};
+        }
+        return wrong("a colour [r, g, b, a]");
+    }
+    case Kind::Object:
+    case Kind::Component: {
+        if (j.is_null()) return Value(ObjectHandle{});
+        if (!j.is_string()) return wrong("an object path");
+        const std::string path = j.get<std::string>();
+        GameObject* o = resolve(path);
+        if (!o) contentError("missing reference \"" + path + "\"");
+        if (type.kind == Kind::Component) {
+            const TypeInfo* t = types::find(type.componentType);
+            if (t && !o->getComponent(*t))
+                contentError("object \"" + path + "\" has no " + type.componentType);
+        }
+        return objectToValue(o);
+    }
+    case Kind::Sprite:
+    case Kind::Sound: {
+        if (j.is_null()) return std::string();
+        if (!j.is_string()) return wrong("an asset name");
+        std::string name = j.get<std::string>();
+        auto kind = type.kind == Kind::Sprite ? AssetKind::Sprite : AssetKind::Sound;
+        if (!name.empty() && !assets::exists(kind, name))
+            contentError(std::string("missing ") +
+                         (type.kind == Kind::Sprite ? "sprite" : "sound") + " \"" + name + "\"");
+        return name;
+    }
+    case Kind::Event: {
+        if (j.is_null()) return ValueList{};
+        if (!j.is_array()) return wrong("a list of bindings");
+        ValueList out;
+        for (auto& b : j) {
+            if (!b.is_object() || !b.contains("method") || !b["method"].is_string() ||
+                !b.contains("target") || !b["target"].is_string())
+                contentError("a binding needs \"target\" and \"method\": " + b.dump());
+            std::string target = b["target"].get<std::string>();
+            GameObject* o = resolve(target);
+            if (!o) contentError("missing binding target \"" + target + "\"");
+            std::string comp = b.value("component", std::string());
+            std::string method = b["method"].get<std::string>();
+            const TypeInfo* t = comp.empty() ? nullptr : types::find(comp);
+            if (!comp.empty() && !t) contentError("binding names unknown component " + comp);
+            if (t) {
+                if (!o->getComponent(*t))
+                    contentError("binding target \"" + target + "\" has no " + comp);
+                if (!t->findMethod(method))
+                    contentError("binding method " + comp + "." + method + " does not exist");
+            }
+            Value arg;
+            if (b.contains("arg")) {
+                const json& a = b["arg"];
+                if (a.is_object() && a.contains("object")) {
+                    GameObject* ao = resolve(a["object"].get<std::string>());
+                    if (!ao) contentError("missing binding argument object " + a["object"].dump());
+                    arg = objectToValue(ao);
+                } else {
+                    arg = scalarToValue(a);
+                }
+            }
+            ValueList one;
+            one.items = {objectToValue(o), Value(comp), Value(method), arg};
+            out.items.emplace_back(std::move(one));
+        }
+        return out;
+    }
+    case Kind::List: {
+        if (j.is_null()) return ValueList{};
+        if (!j.is_array()) return wrong("a list");
+        ValueList out;
+        for (size_t i = 0; i < j.size(); ++i) {
+            try {
+                out.items.push_back(jsonToValue(j[i], *type.element, resolve));
+            } catch (const ContentError& e) {
+                contentError("[" + std::to_string(i) + "]: " + e.what());
+            }
+        }
+        return out;
+    }
+    }
+    return wrong("a value");
+}
+
+json valueToJson(const Value& v) {
+    return std::visit(
+        [](const auto& x) -> json {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return nullptr;
+            else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int> ||
+                               std::is_same_v<T, std::string>)
+                return x;
+            else if constexpr (std::is_same_v<T, double>)
+                return std::isfinite(x) ? json(x) : json(nullptr);
+            else if constexpr (std::is_same_v<T, Vec3>)
+                return json::array({x.x, x.y, x.z});
+            else if constexpr (std::is_same_v<T, Color>)
+                return json::array({x.r, x.g, x.b, x.a});
+            else if constexpr (std::is_same_v<T, ObjectHandle>) {
+                auto* o = static_cast<GameObject*>(handles::resolve(x.handle));
+                return o ? json(o->path()) : json(nullptr);
+            } else {
+                json a = json::array();
+                for (auto& e : x.items)
+                    a.push_back(valueToJson(e));
+                return a;
+            }
+        },
+        v.data);
+}
+
+// ---- building ------------------------------------------------------------------------
+
+struct SceneLoader::Impl {
+    Engine& engine;
+    PrefabLookup prefabs;
+    std::string file;
+    std::vector<std::string> errors;
+    std::vector<std::string> prefabStack;
+
+    // Where absolute paths resolve: the scene's roots, or a prefab's root by its file name.
+    struct Scope {
+        std::vector<std::pair<std::string, GameObject*>> roots;
+    };
+    struct PendingField {
+        Component* component;
+        const FieldInfo* field;
+        json value;
+        std::string where;
+        std::shared_ptr<Scope> scope;
+    };
+    std::vector<PendingField> pending;
+
+    void error(const std::string& where, const std::string& what) {
+        errors.push_back(file + ": " + where + ": " + what);
+    }
+
+    GameObject* resolve(const std::string& path, GameObject& from, const Scope& scope) {
+        if (path.empty()) return nullptr;
+        if (path == ".") return &from;
+        if (path.rfind("./", 0) == 0) return from.findChild(path.substr(2));
+        if (path.rfind("../", 0) == 0) {
+            GameObject* cur = &from;
+            std::string rest = path;
+            while (rest.rfind("../", 0) == 0) {
+                cur = cur ? cur->parent() : nullptr;
+                rest = rest.substr(3);
+            }
+            if (!cur) return nullptr;
+            return rest.empty() ? cur : cur->findChild(rest);
+        }
+        if (path == "..") return from.parent();
+        auto slash = path.find('/');
+        std::string first = path.substr(0, slash);
+        std::string name = first;
+        int k = 0;
+        if (!first.empty() && first.back() == ']') {
+            auto open = first.rfind('[');
+            if (open == std::string::npos ||
+                !tryParseInt(first.substr(open + 1, first.size() - open - 2), k) || k < 0)
+                return nullptr;
+            name = first.substr(0, open);
+        }
+        int seen = 0;
+        for (auto& [n, o] : scope.roots)
+            if (n == name && seen++ == k)
+                return slash == std::string::npos ? o : o->findChild(path.substr(slash + 1));
+        // Objects kept across loads (the ad manager) are reachable too.
+        if (seen == 0) return engine.find(path);
+        return nullptr;
+    }
+
+    void applyTransform(GameObject& o, const json& spec, const std::string& where) {
+        Transform& t = o.transform();
+        if (spec.contains("position")) {
+            Vec3 v;
+            if (readVec(spec["position"], v, t.localPosition().z))
+                t.setLocalPosition(v);
+            else
+                error(keyPath(where, "position"), "expected [x, y] or [x, y, z]");
+        }
+        if (spec.contains("rotation")) {
+            const json& r = spec["rotation"];
+            Vec3 v;
+            float z;
+            if (readNumber(r, z))
+                t.setLocalEulerAngles({0, 0, z});
+            else if (readVec(r, v, 0))
+                t.setLocalEulerAngles(v);
+            else
+                error(keyPath(where, "rotation"), "expected an angle or [x, y, z] in degrees");
+        }
+        if (spec.contains("scale")) {
+            const json& s = spec["scale"];
+            Vec3 v;
+            float u;
+            if (readNumber(s, u))
+                t.setLocalScale({u, u, u});
+            else if (readVec(s, v, 1))
+                t.setLocalScale(v);
+            else
+                error(keyPath(where, "scale"), "expected a number or [x, y] or [x, y, z]");
+        }
+    }
+
+    void applyHeader(GameObject& o, const json& spec, const std::string& where) {
+        if (spec.contains("name")) {
+            if (spec["name"].is_string())
+                o.setName(spec["name"].get<std::string>());
+            else
+                error(keyPath(where, "name"), "expected a string");
+        }
+        if (spec.contains("tag")) {
+            if (spec["tag"].is_string())
+                o.setTag(spec["tag"].get<std::string>());
+            else
+                error(keyPath(where, "tag"), "expected a string");
+        }
+        if (spec.contains("active")) {
+            if (spec["active"].is_boolean()) {
+                o.activeSelf_ = spec["active"].get<bool>();
+                o.refreshActive();
+            } else
+                error(keyPath(where, "active"), "expected true or false");
+        }
+        applyTransform(o, spec, where);
+    }
+
+    void applyComponents(GameObject& o, const json& list, const std::string& where,
+                         const std::shared_ptr<Scope>& scope, bool merge) {
+        if (!list.is_array()) {
+            error(where, "expected a list of components");
+            return;
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            const json& c = list[i];
+            const std::string cw = indexPath(where, i);
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                error(cw, "a component needs a \"type\"");
+                continue;
+            }
+            const std::string typeName = c["type"].get<std::string>();
+            const TypeInfo* type = types::find(typeName);
+            if (!type) {
+                error(keyPath(cw, "type"), "unknown component \"" + typeName + "\"");
+                continue;
+            }
+            Component* comp = nullptr;
+            if (typeName == "Transform")
+                comp = &o.transform();
+            else if (merge)
+                comp = o.getComponent(*type);
+            if (!comp) {
+                if (!type->create) {
+                    error(keyPath(cw, "type"), "component \"" + typeName + "\" cannot be added");
+                    continue;
+                }
+                comp = o.addComponent(*type);
+            }
+            for (auto& [key, value] : c.items()) {
+                if (key == "type") continue;
+                if (key == "enabled") {
+                    if (value.is_boolean())
+                        comp->enabled_ = value.get<bool>();
+                    else
+                        error(keyPath(cw, key), "expected true or false");
+                    continue;
+                }
+                const FieldInfo* f = type->findField(key);
+                if (!f) {
+                    error(keyPath(cw, key), "unknown field \"" + key + "\" on " + typeName);
+                    continue;
+                }
+                pending.push_back({comp, f, value, keyPath(cw, key), scope});
+            }
+        }
+    }
+
+    // Builds one object spec (plain, prefab instance or layout) under parent.
+    void buildSpec(const json& spec, GameObject* parent, const std::string& where,
+                   const std::shared_ptr<Scope>& scope, std::vector<GameObject*>& out) {
+        if (!spec.is_object()) {
+            error(where, "expected an object");
+            return;
+        }
+        if (spec.contains("layout")) {
+            buildLayout(spec, parent, where, scope, out);
+            return;
+        }
+        GameObject* o = nullptr;
+        if (spec.contains("prefab")) {
+            o = buildPrefab(spec, parent, where);
+            if (!o) return;
+            applyHeader(*o, spec, where);
+            if (spec.contains("components"))
+                applyComponents(*o, spec["components"], keyPath(where, "components"), scope, true);
+            if (spec.contains("overrides")) {
+                const json& ov = spec["overrides"];
+                if (!ov.is_object())
+                    error(keyPath(where, "overrides"), "expected an object");
+                else
+                    for (auto& [p, part] : ov.items()) {
+                        const std::string ow =
+                            keyPath(keyPath(where, "overrides"), "\"" + p + "\"");
+                        GameObject* target = o->findChild(p);
+                        if (!target) {
+                            error(ow, "no object \"" + p + "\" inside the prefab");
+                            continue;
+                        }
+                        if (!part.is_object()) {
+                            error(ow, "expected an object");
+                            continue;
+                        }
+                        applyHeader(*target, part, ow);
+                        if (part.contains("components"))
+                            applyComponents(*target, part["components"], keyPath(ow, "components"),
+                                            scope, true);
+                    }
+            }
+        } else {
+            std::string name = "GameObject";
+            if (spec.contains("name") && spec["name"].is_string())
+                name = spec["name"].get<std::string>();
+            o = &engine.createObject(name, parent);
+            applyHeader(*o, spec, where);
+            if (spec.contains("components"))
+                applyComponents(*o, spec["components"], keyPath(where, "components"), scope, false);
+        }
+        if (spec.contains("children")) {
+            const json& ch = spec["children"];
+            if (!ch.is_array())
+                error(keyPath(where, "children"), "expected a list");
+            else {
+                std::vector<GameObject*> ignored;
+                for (size_t i = 0; i < ch.size(); ++i)
+                    buildSpec(ch[i], o, indexPath(keyPath(where, "children"), i), scope, ignored);
+            }
+        }
+        for (auto& [key, v] : spec.items()) {
+            static const std::set<std::string> known = {
+                "name",       "tag",      "active", "position",  "rotation", "scale",
+                "components", "children", "prefab", "overrides", "comment"};
+            if (!known.count(key)) error(keyPath(where, key), "unknown key \"" + key + "\"");
+        }
+        out.push_back(o);
+    }
+
+    GameObject* buildPrefab(const json& spec, GameObject* parent, const std::string& where) {
+        if (!spec["prefab"].is_string()) {
+            error(keyPath(where, "prefab"), "expected a prefab name");
+            return nullptr;
+        }
+        const std::string name = spec["prefab"].get<std::string>();
+        for (auto& p : prefabStack)
+            if (p == name) {
+                error(keyPath(where, "prefab"), "prefab \"" + name + "\" contains itself");
+                return nullptr;
+            }
+        const json* file = prefabs ? prefabs(name) : nullptr;
+        if (!file) {
+            error(keyPath(where, "prefab"), "unknown prefab \"" + name + "\"");
+            return nullptr;
+        }
+        const json& root = file->contains("objects") && (*file)["objects"].is_array() &&
+                                   (*file)["objects"].size() == 1
+                               ? (*file)["objects"][0]
+                               : *file;
+        prefabStack.push_back(name);
+        const std::string saved = this->file;
+        this->file = "prefabs/" + name + ".json";
+        auto scope = std::make_shared<Scope>();
+        std::vector<GameObject*> made;
+        buildSpec(root, parent, "$", scope, made);
+        if (!made.empty()) {
+            std::string rootName = root.value("name", std::string("GameObject"));
+            scope->roots.emplace_back(rootName, made.front());
+        }
+        this->file = saved;
+        prefabStack.pop_back();
+        return made.empty() ? nullptr : made.front();
+    }
+
+    void buildLayout(const json& spec, GameObject* parent, const std::string& where,
+                     const std::shared_ptr<Scope>& scope, std::vector<GameObject*>& out) {
+        const json& L = spec["layout"];
+        const std::string lw = keyPath(where, "layout");
+        if (!L.is_object() || !L.contains("kind") || !L["kind"].is_string()) {
+            error(lw, "a layout needs a \"kind\" (row, grid, ring, polyline, points)");
+            return;
+        }
+        const std::string kind = L["kind"].get<std::string>();
+        std::vector<Vec3> points;
+        auto vec = [&](const char* key, Vec3 fallback) {
+            Vec3 v = fallback;
+            if (L.contains(key) && !readVec(L[key], v, fallback.z))
+                error(keyPath(lw, key), "expected a vector");
+            return v;
+        };
+        auto num = [&](const char* key, float fallback) {
+            float v = fallback;
+            if (L.contains(key) && !readNumber(L[key], v))
+                error(keyPath(lw, key), "expected a number");
+            return v;
+        };
+        const int count = static_cast<int>(num("count", 0));
+        if (kind == "row") {
+            Vec3 a = vec("from", {}), b = vec("to", {});
+            for (int i = 0; i < count; ++i)
+                points.push_back(Vec3::lerp(a, b, count == 1 ? 0.0f : float(i) / float(count - 1)));
+        } else if (kind == "grid") {
+            Vec3 origin = vec("origin", {}), spacing = vec("spacing", {1, 1, 0});
+            int cols = static_cast<int>(num("columns", 1)), rows = static_cast<int>(num("rows", 1));
+            int n = count > 0 ? std::min(count, cols * rows) : cols * rows;
+            for (int i = 0; i < n; ++i)
+                points.push_back(
+                    origin + Vec3{spacing.x * float(i % cols), -spacing.y * float(i / cols), 0});
+        } else if (kind == "ring") {
+            Vec3 c = vec("center", {});
+            float rx = num("radius", 1), ry = num("radiusY", rx), start = num("startAngle", 90),
+                  arc = num("arc", 360);
+            int div = arc >= 360 ? count : std::max(1, count - 1);
+            for (int i = 0; i < count; ++i) {
+                float a = (start + arc * float(i) / float(div)) * kDeg2Rad;
+                points.push_back(c + Vec3{rx * std::cos(a), ry * std::sin(a), 0});
+            }
+        } else if (kind == "polyline" || kind == "points") {
+            std::vector<Vec3> pts;
+            if (!L.contains("points") || !L["points"].is_array())
+                error(keyPath(lw, "points"), "expected a list of points");
+            else
+                for (size_t i = 0; i < L["points"].size(); ++i) {
+                    Vec3 v;
+                    if (readVec(L["points"][i], v, 0))
+                        pts.push_back(v);
+                    else
+                        error(indexPath(keyPath(lw, "points"), i), "expected a point");
+                }
+            if (kind == "points")
+                points = pts;
+            else if (pts.size() >= 2 && count > 0) {
+                std::vector<float> acc{0};
+                for (size_t i = 1; i < pts.size(); ++i)
+                    acc.push_back(acc.back() + Vec3::distance(pts[i - 1], pts[i]));
+                for (int i = 0; i < count; ++i) {
+                    float d = count == 1 ? 0 : acc.back() * float(i) / float(count - 1);
+                    size_t s = 1;
+                    while (s < pts.size() - 1 && acc[s] < d)
+                        ++s;
+                    float seg = acc[s] - acc[s - 1];
+                    float t = seg > 0 ? (d - acc[s - 1]) / seg : 0;
+                    points.push_back(Vec3::lerp(pts[s - 1], pts[s], std::clamp(t, 0.0f, 1.0f)));
+                }
+            } else if (pts.size() == 1)
+                for (int i = 0; i < count; ++i)
+                    points.push_back(pts[0]);
+        } else {
+            error(keyPath(lw, "kind"), "unknown layout \"" + kind + "\"");
+            return;
+        }
+        if (count < 0 || points.size() > 100000) {
+            error(keyPath(lw, "count"), "count out of range");
+            return;
+        }
+        json item;
+        if (spec.contains("prefab"))
+            item["prefab"] = spec["prefab"];
+        else if (spec.contains("template") && spec["template"].is_object())
+            item = spec["template"];
+        else {
+            error(where, "a layout needs a \"prefab\" or a \"template\"");
+            return;
+        }
+        for (const char* k :
+             {"components", "overrides", "tag", "active", "rotation", "scale", "children"})
+            if (spec.contains(k)) item[k] = spec[k];
+        const std::string pattern = spec.value("name", item.value("name", std::string("{i}")));
+        for (size_t i = 0; i < points.size(); ++i) {
+            json one = item;
+            std::string nm = pattern;
+            for (auto p = nm.find("{i}"); p != std::string::npos; p = nm.find("{i}"))
+                nm.replace(p, 3, std::to_string(i));
+            one["name"] = nm;
+            one["position"] = json::array({points[i].x, points[i].y, points[i].z});
+            buildSpec(one, parent, indexPath(lw, i), scope, out);
+        }
+    }
+
+    void applyPending() {
+        for (auto& p : pending) {
+            GameObject& from = p.component->gameObject();
+            auto resolver = [&](const std::string& path) { return resolve(path, from, *p.scope); };
+            try {
+                Value v = jsonToValue(p.value, p.field->type, resolver);
+                p.field->set(p.component, v);
+            } catch (const std::exception& e) {
+                error(p.where, e.what());
+            }
+        }
+        pending.clear();
+    }
+};
+
+SceneLoader::SceneLoader(Engine& engine, PrefabLookup prefabs)
+    : engine_(engine), prefabs_(std::move(prefabs)) {}
+
+LoadResult SceneLoader::build(const json& file, const std::string& fileName, GameObject* parent) {
+    Impl impl{engine_, prefabs_, fileName, {}, {}, {}};
+    LoadResult result;
+    if (!file.is_object() || !file.contains("objects") || !file["objects"].is_array()) {
+        result.errors.push_back(fileName + ": $: a scene file is {\"objects\": [...]}");
+        return result;
+    }
+    engine_.beginBuild();
+    auto scope = std::make_shared<Impl::Scope>();
+    const json& objects = file["objects"];
+    for (size_t i = 0; i < objects.size(); ++i) {
+        std::vector<GameObject*> made;
+        try {
+            impl.buildSpec(objects[i], nullptr, indexPath("$.objects", i), scope, made);
+        } catch (const std::exception& e) {
+            impl.error(indexPath("$.objects", i), e.what());
+        }
+        for (auto* o : made) {
+            scope->roots.emplace_back(o->name(), o);
+            result.roots.push_back(o);
+        }
+    }
+    impl.applyPending();
+    engine_.endBuild();
+    if (parent)
+        for (auto* o : result.roots)
+            o->setParent(parent, false);
+    result.errors = std::move(impl.errors);
+    return result;
+}
+
+} // namespace engine

@@ -1,0 +1,197 @@
+#include "engine/core/reflect.h"
+
+#include <map>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+std::string FieldType::describe() const {
+    switch (kind) {
+    case Kind::Bool:
+        return "bool";
+    case Kind::Int:
+        return "int";
+    case Kind::Float:
+        return "float";
+    case Kind::String:
+        return "string";
+    case Kind::Vec2:
+        return "vector2";
+    case Kind::Vec3:
+        return "vector3";
+    case Kind::Color:
+        return "colour";
+    case Kind::Object:
+        return "object reference";
+    case Kind::Component:
+        return componentType + " reference";
+    case Kind::Sprite:
+        return "sprite name";
+    case Kind::Sound:
+        return "sound name";
+    case Kind::Event:
+        return "binding list";
+    case Kind::List:
+        return "list of " + (element ? element->describe() : std::string("?"));
+    }
+    return "?";
+}
+
+namespace {
+const FieldInfo& enabledField() {
+    static const FieldInfo f{"enabled",
+                             {Kind::Bool},
+                             false,
+                             [](const Component* c) { return Value(c->enabled()); },
+                             [](Component* c, const Value& v) { c->setEnabled(v.toBool()); }};
+    return f;
+}
+} // namespace
+
+const FieldInfo* TypeInfo::findField(const std::string& n) const {
+    for (const TypeInfo* t = this; t; t = t->base) {
+        auto it = t->fieldIndex.find(n);
+        if (it != t->fieldIndex.end()) return &t->fields[it->second];
+    }
+    if (n == "enabled") return &enabledField();
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::findMethod(const std::string& n) const {
+    for (const TypeInfo* t = this; t; t = t->base) {
+        auto it = t->methodIndex.find(n);
+        if (it != t->methodIndex.end()) return &t->methods[it->second];
+    }
+    return nullptr;
+}
+
+bool TypeInfo::derivesFrom(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (t == &other) return true;
+    return false;
+}
+
+std::vector<const FieldInfo*> TypeInfo::allFields() const {
+    std::vector<const FieldInfo*> out;
+    if (base) out = base->allFields();
+    for (auto& f : fields)
+        out.push_back(&f);
+    return out;
+}
+
+std::vector<const MethodInfo*> TypeInfo::allMethods() const {
+    std::vector<const MethodInfo*> out;
+    if (base) out = base->allMethods();
+    for (auto& m : methods)
+        out.push_back(&m);
+    return out;
+}
+
+namespace types {
+namespace {
+std::map<std::string, TypeInfo*>& registry() {
+    static std::map<std::string, TypeInfo*> r;
+    return r;
+}
+} // namespace
+void add(TypeInfo* type) { registry()[type->name] = type; }
+const TypeInfo* find(const std::string& name) {
+    auto it = registry().find(name);
+    return it == registry().end() ? nullptr : it->second;
+}
+std::vector<const TypeInfo*> all() {
+    std::vector<const TypeInfo*> out;
+    for (auto& [n, t] : registry())
+        out.push_back(t);
+    return out;
+}
+} // namespace types
+
+Value objectToValue(const GameObject* o) { return ObjectHandle{o ? o->handle() : Handle{}}; }
+
+GameObject* objectFromValue(const Value& v) {
+    if (v.isNull()) return nullptr;
+    if (auto* h = v.as<ObjectHandle>()) {
+        if (h->handle.index == 0) return nullptr;
+        return static_cast<GameObject*>(handles::resolve(h->handle));
+    }
+    contentError("expected an object reference, got " + v.describe());
+}
+
+Component* componentFromValue(const Value& v, const TypeInfo& type) {
+    GameObject* o = objectFromValue(v);
+    if (!o) return nullptr;
+    Component* c = o->getComponent(type);
+    if (!c) contentError("object " + o->path() + " has no " + type.name);
+    return c;
+}
+
+// ---- bindings ----------------------------------------------------------------------
+
+void Event::invoke() const {
+    // Copy: a call may change the list (or destroy its owner).
+    const auto calls = bindings;
+    for (const auto& b : calls) {
+        auto* target = static_cast<GameObject*>(handles::resolve(b.target));
+        auto* eng = Engine::currentOrNull();
+        if (!eng) return;
+        if (!target) {
+            eng->reportContentError(nullptr, b.method, "binding target is not set or gone");
+            continue;
+        }
+        bool found = false;
+        const TypeInfo* wanted = b.component.empty() ? nullptr : types::find(b.component);
+        for (auto& c : target->components()) {
+            if (!b.component.empty() && (!wanted || !isA(*c, *wanted))) continue;
+            const MethodInfo* m = c->type().findMethod(b.method);
+            if (!m) continue;
+            found = true;
+            Component* comp = c.get();
+            eng->guarded(comp, b.method.c_str(), [&] { m->invoke(*comp, b.arg); });
+            break;
+        }
+        if (!found)
+            eng->reportContentError(
+                nullptr, b.method,
+                "binding target " + target->path() + " has no " +
+                    (b.component.empty() ? std::string("component") : b.component) +
+                    " with method " + b.method);
+    }
+}
+
+void Event::add(GameObject& target, std::string component, std::string method, Value arg) {
+    bindings.push_back({target.handle(), std::move(component), std::move(method), std::move(arg)});
+}
+
+Value eventToValue(const Event& e) {
+    ValueList l;
+    for (auto& b : e.bindings) {
+        ValueList one;
+        one.items = {Value(ObjectHandle{b.target}), Value(b.component), Value(b.method), b.arg};
+        l.items.emplace_back(std::move(one));
+    }
+    return l;
+}
+
+Event eventFromValue(const Value& v) {
+    Event e;
+    if (v.isNull()) return e;
+    auto* l = v.as<ValueList>();
+    if (!l) contentError("expected a binding list, got " + v.describe());
+    for (auto& item : l->items) {
+        auto* one = item.as<ValueList>();
+        if (!one || one->items.size() < 3)
+            contentError("a binding needs target, component, method");
+        Binding b;
+        auto* h = one->items[0].as<ObjectHandle>();
+        if (h) b.target = h->handle;
+        b.component = one->items[1].isNull() ? "" : one->items[1].toString();
+        b.method = one->items[2].toString();
+        if (one->items.size() > 3) b.arg = one->items[3];
+        e.bindings.push_back(std::move(b));
+    }
+    return e;
+}
+
+} // namespace engine

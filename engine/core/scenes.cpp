@@ -1,0 +1,177 @@
+#include "engine/core/scenes.h"
+
+#include <fstream>
+#include <map>
+
+#include "engine/core/engine.h"
+#include "engine/core/loader.h"
+#include "nlohmann/json.hpp"
+
+namespace engine {
+
+struct Scenes::Impl {
+    std::map<std::string, nlohmann::json> registeredScenes, registeredPrefabs;
+    std::map<std::string, nlohmann::json> fileCache; // "scenes/x" or "prefabs/x"
+    std::map<std::string, bool> missing;
+};
+
+Scenes::Scenes(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {}
+Scenes::~Scenes() = default;
+
+void Scenes::loadCatalogue() {
+    const std::string file = engine_.config().contentDir + "/build.json";
+    std::ifstream in(file);
+    if (!in) {
+        log::warn("content error: build catalogue " + file + " is missing");
+        return;
+    }
+    try {
+        auto j = nlohmann::json::parse(in);
+        std::vector<std::string> names;
+        for (auto& n : j.at("scenes"))
+            names.push_back(n.get<std::string>());
+        catalogue_ = std::move(names);
+    } catch (const std::exception& e) {
+        log::warn("content error: " + file + ": " + e.what());
+    }
+}
+
+void Scenes::setCatalogue(std::vector<std::string> names) { catalogue_ = std::move(names); }
+
+int Scenes::indexOf(const std::string& name) const {
+    for (size_t i = 0; i < catalogue_.size(); ++i)
+        if (catalogue_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+int Scenes::activeIndex() const { return indexOf(active_); }
+
+void Scenes::registerScene(const std::string& name, const nlohmann::json& file) {
+    impl_->registeredScenes[name] = file;
+}
+void Scenes::registerPrefab(const std::string& name, const nlohmann::json& file) {
+    impl_->registeredPrefabs[name] = file;
+}
+
+static const nlohmann::json* readCached(std::map<std::string, nlohmann::json>& cache,
+                                        std::map<std::string, bool>& missing,
+                                        const std::string& path, const std::string& key) {
+    auto it = cache.find(key);
+    if (it != cache.end()) return &it->second;
+    if (missing.count(key)) return nullptr;
+    std::ifstream in(path);
+    if (!in) {
+        missing[key] = true;
+        return nullptr;
+    }
+    try {
+        auto& slot = cache[key];
+        slot = nlohmann::json::parse(in);
+        return &slot;
+    } catch (const std::exception& e) {
+        cache.erase(key);
+        missing[key] = true;
+        log::warn("content error: " + path + ": malformed file: " + e.what());
+        return nullptr;
+    }
+}
+
+const nlohmann::json* Scenes::sceneFile(const std::string& name) {
+    auto it = impl_->registeredScenes.find(name);
+    if (it != impl_->registeredScenes.end()) return &it->second;
+    if (engine_.config().contentDir.empty()) return nullptr;
+    return readCached(impl_->fileCache, impl_->missing,
+                      engine_.config().contentDir + "/scenes/" + name + ".json", "scenes/" + name);
+}
+
+const nlohmann::json* Scenes::prefabFile(const std::string& name) {
+    auto it = impl_->registeredPrefabs.find(name);
+    if (it != impl_->registeredPrefabs.end()) return &it->second;
+    if (engine_.config().contentDir.empty()) return nullptr;
+    return readCached(impl_->fileCache, impl_->missing,
+                      engine_.config().contentDir + "/prefabs/" + name + ".json",
+                      "prefabs/" + name);
+}
+
+void Scenes::load(const std::string& name) {
+    if (indexOf(name) < 0) contentError("scene \"" + name + "\" is not in the build");
+    pending_ = name;
+}
+
+void Scenes::load(int index) {
+    if (index < 0 || index >= static_cast<int>(catalogue_.size()))
+        contentError("build position " + std::to_string(index) + " is not in the build (" +
+                     std::to_string(catalogue_.size()) + " scenes)");
+    pending_ = catalogue_[static_cast<size_t>(index)];
+}
+
+std::shared_ptr<AsyncLoad> Scenes::loadAsync(const std::string& name) {
+    if (indexOf(name) < 0) contentError("scene \"" + name + "\" is not in the build");
+    async_ = std::make_shared<AsyncLoad>();
+    async_->scene = name;
+    asyncFrames_ = 0;
+    return async_;
+}
+
+std::shared_ptr<AsyncLoad> Scenes::loadAsync(int index) {
+    if (index < 0 || index >= static_cast<int>(catalogue_.size()))
+        contentError("build position " + std::to_string(index) + " is not in the build");
+    return loadAsync(catalogue_[static_cast<size_t>(index)]);
+}
+
+void Scenes::loadNow(const std::string& name) {
+    if (indexOf(name) < 0 && !sceneFile(name))
+        contentError("scene \"" + name + "\" is not in the build");
+    pending_.clear();
+    activate(name);
+}
+
+int Scenes::onActiveSceneChanged(std::function<void(const std::string&, const std::string&)> fn) {
+    listeners_.push_back(std::move(fn));
+    return static_cast<int>(listeners_.size());
+}
+
+void Scenes::afterFrame() {
+    if (async_) {
+        // Reading happens over a few frames; activation waits for permission at 0.9.
+        ++asyncFrames_;
+        async_->progress = std::min(0.9f, 0.3f * static_cast<float>(asyncFrames_));
+        if (async_->progress >= 0.9f && async_->allowSceneActivation) {
+            auto op = std::move(async_);
+            async_.reset();
+            pending_.clear();
+            activate(op->scene);
+            op->progress = 1;
+            op->isDone = true;
+            return;
+        }
+    }
+    if (!pending_.empty()) {
+        std::string name = std::move(pending_);
+        pending_.clear();
+        activate(name);
+    }
+}
+
+void Scenes::activate(const std::string& name) {
+    const std::string old = active_;
+    engine_.unloadSceneObjects();
+    active_ = name;
+    const nlohmann::json* file = sceneFile(name);
+    std::vector<GameObject*> roots;
+    if (!file) {
+        log::warn("content error: scene " + name + ": scene file is missing or unreadable");
+    } else {
+        SceneLoader loader(engine_, [this](const std::string& p) { return prefabFile(p); });
+        LoadResult r = loader.build(*file, "scenes/" + name + ".json");
+        for (auto& e : r.errors)
+            log::warn("content error: " + e);
+        roots = std::move(r.roots);
+    }
+    engine_.runSceneAwake(roots);
+    auto listeners = listeners_;
+    for (auto& l : listeners)
+        l(old, name);
+}
+
+} // namespace engine
