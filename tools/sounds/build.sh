@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Generates every sound clip of the game into OUTDIR as mono 22050 Hz Ogg Vorbis.
+# Effects and music are synthesised with sox, voice lines spoken by espeak-ng.
+# Repeatable (sox -R): the same recipes give the same clips. Usage: build.sh OUTDIR
+set -euo pipefail
+
+OUT="${1:?usage: build.sh OUTDIR}"
+for tool in sox espeak-ng; do
+  command -v "$tool" >/dev/null || { echo "sounds: $tool is not installed" >&2; exit 1; }
+done
+sox --help 2>&1 | grep -q 'vorbis' || { echo "sounds: this sox cannot write Ogg Vorbis" >&2; exit 1; }
+
+mkdir -p "$OUT"
+TMP="$(mktemp -d)"
+trap 'rm -rf "$TMP"' EXIT
+
+RATE=22050
+SOX=(sox -R -V1)
+ENC=(-r "$RATE" -c 1 -C 1) # vorbis quality 1: small files, fine for short effects
+
+# synth NAME EFFECTS...: one generated clip, its peak normalised to LEVEL dB (default -2);
+# harsh waves (square clicks) get a lower LEVEL so they sit under the voices
+synth() {
+  local name="$1"; shift
+  "${SOX[@]}" -n "${ENC[@]}" "$OUT/$name.ogg" "$@" gain -n "${LEVEL:--2}"
+}
+
+# tone FILE DURATION FREQ [TYPE]: a plucked (or given wave) note, for jingles
+tone() {
+  local file="$1" dur="$2" freq="$3" type="${4:-pluck}"
+  "${SOX[@]}" -n -r "$RATE" -c 1 "$TMP/$file.wav" synth "$dur" "$type" "$freq" fade q 0.005 "$dur" "$(awk -v d="$dur" 'BEGIN { print d * 0.6 }')"
+}
+
+# join NAME FILES...: notes one after another
+join() {
+  local name="$1"; shift
+  local files=()
+  for f in "$@"; do files+=("$TMP/$f.wav"); done
+  "${SOX[@]}" "${files[@]}" "${ENC[@]}" "$OUT/$name.ogg" gain -n "${LEVEL:--2}"
+}
+
+# say NAME PITCH TEXT: a cheerful voice line, silence trimmed at both ends
+say() {
+  local name="$1" pitch="$2"; shift 2
+  espeak-ng -v en-us+f3 -s 145 -p "$pitch" -a 180 -w "$TMP/say.wav" "$*"
+  "${SOX[@]}" "$TMP/say.wav" "${ENC[@]}" "$OUT/$name.ogg" \
+    silence 1 0.01 1% reverse silence 1 0.01 1% reverse gain -n -1
+}
+
+# --- clicks, pops, switches ---------------------------------------------------------
+LEVEL=-9 synth click_1 synth 0.035 square 1800 fade q 0.001 0.035 0.03 lowpass 5000
+LEVEL=-8 synth click_2 synth 0.04 sine 1200-2400 fade q 0.001 0.04 0.03
+LEVEL=-8 synth click_3 synth 0.05 triangle 900-1500 fade q 0.001 0.05 0.04
+LEVEL=-6 synth pop synth 0.09 sine 350-1500 fade q 0.002 0.09 0.07
+LEVEL=-6 synth pop_2 synth 0.07 sine 600-2200 fade q 0.002 0.07 0.05
+LEVEL=-8 synth light_on synth 0.12 square 600-1300 fade q 0.002 0.12 0.08 lowpass 3000
+LEVEL=-8 synth light_off synth 0.12 square 1300-500 fade q 0.002 0.12 0.08 lowpass 3000
+LEVEL=-6 synth lock synth 0.05 square 700 fade q 0.001 0.05 0.04 pad 0 0.06 lowpass 2500 \
+  : synth 0.09 square 420 fade q 0.001 0.09 0.07 lowpass 2000
+synth whoosh synth 0.45 pinknoise highpass 400 lowpass 4000 fade q 0.2 0.45 0.25 flanger
+
+# --- washing tools --------------------------------------------------------------------
+synth squish synth 0.35 brownnoise lowpass 900 tremolo 18 70 fade q 0.02 0.35 0.2
+synth shampoo_squish synth 0.3 brownnoise sine 300-120 lowpass 1200 tremolo 24 60 fade q 0.01 0.3 0.18 remix -
+LEVEL=-6 synth oil_drip synth 0.12 sine 900-300 fade q 0.002 0.12 0.09 : synth 0.06 sine 500-250 fade q 0.002 0.06 0.05
+synth sponge_foam synth 0.6 pinknoise bandpass 2500 1500h tremolo 30 80 fade q 0.05 0.6 0.2
+synth foam synth 0.8 whitenoise bandpass 4000 2500h tremolo 45 90 fade q 0.1 0.8 0.3
+synth shower_water synth 1.6 pinknoise highpass 700 lowpass 7000 tremolo 7 20 fade q 0.08 1.6 0.08
+LEVEL=-6 synth water_drop synth 0.1 sine 1400-500 fade q 0.002 0.1 0.08
+synth towel_rub synth 0.5 brownnoise highpass 300 lowpass 2500 tremolo 9 90 fade q 0.05 0.5 0.15
+synth louse_squash synth 0.12 brownnoise lowpass 1500 fade q 0.005 0.12 0.1 \
+  : synth 0.1 sine 900-2400 fade q 0.002 0.1 0.08
+
+# --- sparkles, coins, celebrations ------------------------------------------------------
+tone s1 0.09 2093 sine; tone s2 0.09 2637 sine; tone s3 0.09 3136 sine; tone s4 0.3 4186 sine
+LEVEL=-7 join sparkle_1 s1 s2 s3 s4
+LEVEL=-7 join sparkle_2 s4 s3 s4
+tone b5 0.07 988 square; tone e6 0.28 1319 square; tone g5 0.2 784 square
+LEVEL=-7 join coin_add b5 e6
+LEVEL=-7 join coin_sub e6 b5 g5
+tone c5 0.12 523; tone e5 0.12 659; tone g5p 0.12 784; tone c6 0.45 1047; tone e6p 0.12 1319; tone g6 0.5 1568
+join complete_1 c5 e5 g5p c6
+join complete_2 g5p c6 e6p g6
+join unlock c5 g5p c6
+join splash_jingle c5 e5 g5p c6 e6p g6
+say yay 85 "Yay!"
+say hooray 80 "Hooray!"
+"${SOX[@]}" "$OUT/complete_1.ogg" "$OUT/yay.ogg" "${ENC[@]}" "$OUT/cheer_1.ogg" gain -n -2
+"${SOX[@]}" "$OUT/complete_2.ogg" "$OUT/hooray.ogg" "${ENC[@]}" "$OUT/cheer_2.ogg" gain -n -2
+rm "$OUT/yay.ogg" "$OUT/hooray.ogg"
+
+# --- telephone and printer (fields of the salon sound manager) ----------------------------
+"${SOX[@]}" -n -r "$RATE" -c 2 "$TMP/ring.wav" synth 0.4 sine 440 sine 480 tremolo 20 100 pad 0 0.2
+"${SOX[@]}" "$TMP/ring.wav" "$TMP/ring.wav" "${ENC[@]}" "$OUT/telephone.ogg" remix - gain -n -3
+synth printer synth 1.0 brownnoise highpass 200 lowpass 3000 tremolo 12 80 fade q 0.05 1.0 0.1
+
+# --- menu music: 8 s gentle loop in C, plucked melody over a soft bass ----------------------
+melody=(523 659 784 659 587 698 880 698 523 659 784 1047 988 784 659 587
+        523 659 784 659 698 880 1047 880 784 659 587 659 523 392 440 494)
+bass=(131 131 175 175 131 131 196 196)
+mfiles=()
+for k in "${!melody[@]}"; do tone "m$k" 0.25 "${melody[$k]}"; mfiles+=("$TMP/m$k.wav"); done
+bfiles=()
+for k in "${!bass[@]}"; do tone "b$k" 1.0 "${bass[$k]}" sine; bfiles+=("$TMP/b$k.wav"); done
+"${SOX[@]}" "${mfiles[@]}" "$TMP/melody.wav"
+"${SOX[@]}" "${bfiles[@]}" "$TMP/bass.wav" vol 0.5
+"${SOX[@]}" -m "$TMP/melody.wav" "$TMP/bass.wav" "${ENC[@]}" "$OUT/menu_music.ogg" gain -n -6
+
+# --- voice lines ----------------------------------------------------------------------------
+say praise_great 70 "Great!"
+say praise_wow 80 "Wow!"
+say praise_super 75 "Super!"
+say praise_awesome 70 "Awesome!"
+say praise_well_done 70 "Well done!"
+say vo_kill_lice 65 "Oh no, lice! Tap them all away!"
+say vo_blower 70 "Blow dry the hair!"
+say vo_boom 80 "Boom!"
+say vo_dust_remover 70 "Wipe away the dust!"
+say vo_paintbrush 70 "Paint with the brush!"
+say vo_shower 70 "Time for a shower!"
+say vo_spider_boom 75 "Bye bye, spider!"
+say vo_sponge 70 "Scrub with the sponge!"
+say vo_wiper 70 "Wipe it clean!"
+say vo_pluck_leaves 70 "Pluck the leaves!"
+say vo_put_strawberry 70 "Put on the strawberry!"
+
+# every clip must exist and hold sound
+count=0
+for f in "$OUT"/*.ogg; do
+  [ -s "$f" ] || { echo "sounds: $f is empty" >&2; exit 1; }
+  count=$((count + 1))
+done
+echo "sounds: $count clips in $OUT"
