@@ -640,11 +640,11 @@ def washing():
     save("washing/louse", 40, 48, louse(1.0))
     save("washing/louse_big", 80, 96, louse(2.0))
     save("washing/louse_squashed", 80, 96, noline(path("M40,20 C70,20 74,50 66,66 C60,86 20,86 14,66 C6,50 10,20 40,20 Z", "#d9c7ef", 'opacity="0.8"')) + g(star(40, 52, 22, 10, "#fff6a8"), 'stroke-width="3"'))
-    # the close-up board: a magnifier over a patch of hair; its inner round area is world x -2..2, y 0..4
+    # the close-up board: a patch of hair seen close; its inner square (430 px) covers world x -2..2, y 0..4
     strands = "".join(path(f"M{x},40 C{x - 30},160 {x + 30},300 {x},440", "none", 'stroke="#e8c070" stroke-width="10" stroke-linecap="round" opacity="0.7"') for x in range(60, 440, 40))
-    save("washing/lice_board", 480, 480, noline(circle(240, 250, 236, "#5e4b88")) + g(circle(240, 240, 234, PURPLE, 'stroke-width="6"'))
-         + g(circle(240, 240, 212, "#ffd98a")) + '<clipPath id="c"><circle cx="240" cy="240" r="210"/></clipPath>'
-         + f'<g clip-path="url(#c)">{noline(strands)}</g>' + noline(path("M120,110 Q160,70 220,64", "none", 'stroke="#ffffff" stroke-width="16" opacity="0.5" stroke-linecap="round"')))
+    save("washing/lice_board", 480, 480, noline(rect(4, 14, 472, 462, 60, "#5e4b88")) + g(rect(4, 4, 472, 466, 60, PURPLE, 'stroke-width="6"'))
+         + g(rect(25, 25, 430, 430, 36, "#ffd98a")) + '<clipPath id="c"><rect x="27" y="27" width="426" height="426" rx="34"/></clipPath>'
+         + f'<g clip-path="url(#c)">{noline(strands)}</g>' + noline(path("M70,110 Q100,60 170,50", "none", 'stroke="#ffffff" stroke-width="16" opacity="0.5" stroke-linecap="round"')))
     save("washing/lice_counter", 240, 90, noline(rect(4, 12, 232, 74, 37, "#7d5a96")) + g(rect(4, 4, 232, 74, 37, "#9d7ab8")) + f'<g transform="translate(20,16) scale(1.0)">{louse(1.0)}</g>'
          + noline(rect(72, 16, 150, 50, 25, "#6f4e87")))
     # buttons and the skip panel

@@ -65,7 +65,7 @@ synth shampoo_squish synth 0.3 brownnoise sine 300-120 lowpass 1200 tremolo 24 6
 LEVEL=-6 synth oil_drip synth 0.12 sine 900-300 fade q 0.002 0.12 0.09 : synth 0.06 sine 500-250 fade q 0.002 0.06 0.05
 synth sponge_foam synth 0.6 pinknoise bandpass 2500 1500h tremolo 30 80 fade q 0.05 0.6 0.2
 synth foam synth 0.8 whitenoise bandpass 4000 2500h tremolo 45 90 fade q 0.1 0.8 0.3
-synth shower_water synth 1.6 pinknoise highpass 700 lowpass 7000 tremolo 7 20 fade q 0.08 1.6 0.08
+synth shower_water synth 1.6 pinknoise highpass 700 lowpass 7000 tremolo 5 20
 LEVEL=-6 synth water_drop synth 0.1 sine 1400-500 fade q 0.002 0.1 0.08
 synth towel_rub synth 0.5 brownnoise highpass 300 lowpass 2500 tremolo 9 90 fade q 0.05 0.5 0.15
 synth louse_squash synth 0.12 brownnoise lowpass 1500 fade q 0.005 0.12 0.1 \
