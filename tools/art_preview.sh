@@ -21,4 +21,6 @@ for dir in $(cd "$OUT/png" && ls | sed 's/__.*//' | sort -u); do
   montage -background '#cccccc' -label '%t' -pointsize 11 -geometry '160x160>+6+6' -tile 8x \
     "$OUT/png/${dir}__"*.png "$OUT/sheet_${dir}.png"
 done
+montage -background '#cccccc' -label '%t' -pointsize 9 -geometry '96x96>+3+3' -tile 16x \
+  "$OUT/png/"*.png "$OUT/sheet_all.png"
 echo "art: $(find "$OUT/png" -name '*.png' | wc -l) sprites rendered, sheets in $OUT"
