@@ -1,0 +1,224 @@
+#include "engine/assets/font.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/log.h"
+
+// Static, so another library baking fonts cannot clash with these symbols.
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+namespace engine::assets {
+
+namespace {
+
+// Decodes one code point and advances i; malformed bytes give U+FFFD.
+uint32_t nextCodepoint(std::string_view s, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i++);
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0 || c >= 0xF8) return 0xFFFD;
+    uint32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (byte(i++) & 0x3F);
+    }
+    return cp;
+}
+
+// Printable ASCII, Latin-1, and the punctuation that shows up in friendly texts.
+std::vector<int> bakedCodepoints() {
+    std::vector<int> cps;
+    for (int c = 32; c < 127; ++c)
+        cps.push_back(c);
+    for (int c = 160; c < 256; ++c)
+        cps.push_back(c);
+    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC})
+        cps.push_back(c);
+    return cps;
+}
+
+} // namespace
+
+bool Font::load(const std::string& path, float bakeSize) {
+    *this = Font();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    stbtt_fontinfo info;
+    if (!in.good() && data.empty()) {
+        log::warn("Font : cannot read the font file " + path);
+        return false;
+    }
+    int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
+    if (data.size() < 12 || offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {
+        log::warn("Font : " + path + " is not a font this build can read");
+        return false;
+    }
+    float scale = stbtt_ScaleForPixelHeight(&info, bakeSize);
+    int ascent, descent, lineGap;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+
+    std::vector<int> cps = bakedCodepoints();
+    std::vector<stbtt_packedchar> packed(cps.size());
+    stbtt_pack_range range{};
+    range.font_size = bakeSize;
+    range.array_of_unicode_codepoints = cps.data();
+    range.num_chars = static_cast<int>(cps.size());
+    range.chardata_for_range = packed.data();
+
+    // Grow the atlas until every glyph fits.
+    bool ok = false;
+    for (int w = 512, h = 512; !ok && w <= 4096; (w == h ? w : h) *= 2) {
+        atlas_.assign(static_cast<size_t>(w) * h, 0);
+        stbtt_pack_context pc;
+        if (!stbtt_PackBegin(&pc, atlas_.data(), w, h, 0, 2, nullptr)) break;
+        ok = stbtt_PackFontRanges(&pc, data.data(), offset, &range, 1) != 0;
+        stbtt_PackEnd(&pc);
+        atlasW_ = w;
+        atlasH_ = h;
+    }
+    if (!ok) {
+        atlas_.clear();
+        log::warn("Font : the glyphs of " + path + " do not fit a 4096 pixel atlas");
+        return false;
+    }
+
+    path_ = path;
+    bakeSize_ = bakeSize;
+    ascent_ = static_cast<float>(ascent) * scale;
+    descent_ = static_cast<float>(descent) * scale;
+    lineGap_ = static_cast<float>(lineGap) * scale;
+    std::vector<size_t> order(cps.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cps[a] < cps[b]; });
+    for (size_t i : order) {
+        const stbtt_packedchar& p = packed[i];
+        codepoints_.push_back(static_cast<uint32_t>(cps[i]));
+        auto f = [](unsigned short v) { return static_cast<float>(v); };
+        glyphs_.push_back(
+            {f(p.x0), f(p.y0), f(p.x1), f(p.y1), p.xoff, p.yoff, p.xoff2, p.yoff2, p.xadvance});
+    }
+    return true;
+}
+
+const Font::Glyph* Font::glyph(uint32_t codepoint) const {
+    auto it = std::lower_bound(codepoints_.begin(), codepoints_.end(), codepoint);
+    if (it != codepoints_.end() && *it == codepoint) return &glyphs_[it - codepoints_.begin()];
+    if (codepoint != '?') return glyph('?');
+    return nullptr;
+}
+
+float Font::lineHeight(float size) const {
+    return (ascent_ - descent_ + lineGap_) * size / bakeSize_;
+}
+
+float Font::measure(std::string_view utf8, float size) const {
+    float width = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        uint32_t cp = nextCodepoint(utf8, i);
+        if (cp == '\n' || cp == '\r') continue;
+        if (auto* g = glyph(cp)) width += g->advance;
+    }
+    return width * size / bakeSize_;
+}
+
+std::vector<std::string> Font::lines(std::string_view utf8, const TextStyle& style,
+                                     float width) const {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= utf8.size()) {
+        size_t end = utf8.find('\n', start);
+        if (end == std::string_view::npos) end = utf8.size();
+        std::string_view para = utf8.substr(start, end - start);
+        if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
+        if (!style.wrap || measure(para, style.size) <= width) {
+            out.emplace_back(para);
+        } else {
+            // Greedy: add words while the line fits; a lone long word keeps its own line.
+            std::string line;
+            size_t w = 0;
+            while (w <= para.size()) {
+                size_t space = para.find(' ', w);
+                if (space == std::string_view::npos) space = para.size();
+                std::string_view word = para.substr(w, space - w);
+                std::string candidate =
+                    line.empty() ? std::string(word) : line + " " + std::string(word);
+                if (!line.empty() && measure(candidate, style.size) > width) {
+                    out.push_back(line);
+                    line = std::string(word);
+                } else {
+                    line = candidate;
+                }
+                w = space + 1;
+            }
+            out.push_back(line);
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+int Font::layout(std::string_view utf8, const TextStyle& style, const TextRect& rect,
+                 const draw::Quad& proto, std::vector<draw::Quad>& out) const {
+    if (!loaded() || style.size <= 0) return 0;
+    const float k = style.size / bakeSize_;
+    const std::vector<std::string> rows = lines(utf8, style, rect.w);
+    const float advance = lineHeight(style.size) * style.lineSpacing;
+    const float blockH = (ascent_ - descent_) * k + advance * static_cast<float>(rows.size() - 1);
+    float top = rect.y;
+    if (style.valign == VAlign::Middle) top = rect.y + (rect.h - blockH) * 0.5f;
+    if (style.valign == VAlign::Bottom) top = rect.y + rect.h - blockH;
+
+    const float iw = 1.0f / static_cast<float>(atlasW_), ih = 1.0f / static_cast<float>(atlasH_);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const std::string& row = rows[r];
+        float width = measure(row, style.size);
+        float pen = rect.x;
+        if (style.align == HAlign::Center) pen = rect.x + (rect.w - width) * 0.5f;
+        if (style.align == HAlign::Right) pen = rect.x + rect.w - width;
+        const float baseline = top + ascent_ * k + advance * static_cast<float>(r);
+        for (size_t i = 0; i < row.size();) {
+            const Glyph* g = glyph(nextCodepoint(row, i));
+            if (!g) continue;
+            if (g->x1 > g->x0 && g->y1 > g->y0) {
+                draw::Quad q = proto;
+                q.texture = draw::kFontTexture;
+                float x0 = pen + g->xoff * k, x1 = pen + g->xoff2 * k;
+                float y0 = baseline + g->yoff * k, y1 = baseline + g->yoff2 * k;
+                q.corners[0] = {x0, y0};
+                q.corners[1] = {x1, y0};
+                q.corners[2] = {x1, y1};
+                q.corners[3] = {x0, y1};
+                q.uv[0] = {g->x0 * iw, g->y0 * ih};
+                q.uv[1] = {g->x1 * iw, g->y0 * ih};
+                q.uv[2] = {g->x1 * iw, g->y1 * ih};
+                q.uv[3] = {g->x0 * iw, g->y1 * ih};
+                out.push_back(q);
+            }
+            pen += g->advance * k;
+        }
+    }
+    return static_cast<int>(rows.size());
+}
+
+std::string defaultFontPath() {
+    return std::string(SALON_SOURCE_DIR) + "/content/fonts/ComicNeue-Bold.otf";
+}
+
+Font& font() {
+    static Font f;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        f.load(defaultFontPath());
+    }
+    return f;
+}
+
+} // namespace engine::assets

@@ -1,0 +1,24 @@
+// Decoded sound clips: 16-bit PCM, interleaved. WAV (PCM 8/16/24/32-bit, float 32) through a
+// small RIFF reader, Ogg Vorbis through stb_vorbis.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine::audio {
+
+struct Clip {
+    int channels = 0;
+    int sampleRate = 0;
+    std::vector<int16_t> samples; // frames * channels
+    size_t frames() const { return channels ? samples.size() / static_cast<size_t>(channels) : 0; }
+    double seconds() const { return sampleRate ? static_cast<double>(frames()) / sampleRate : 0.0; }
+};
+
+// False with a reason in *error when the bytes are not a clip this reader understands.
+bool decodeWav(const uint8_t* data, size_t size, Clip& out, std::string* error = nullptr);
+bool decodeOgg(const uint8_t* data, size_t size, Clip& out, std::string* error = nullptr);
+// Reads a file and decodes it by its contents ("RIFF" or "OggS").
+bool loadClip(const std::string& path, Clip& out, std::string* error = nullptr);
+
+} // namespace engine::audio

@@ -1,0 +1,91 @@
+#include "engine/render/frame.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/log.h"
+#include "engine/render/gl.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace engine::render {
+
+bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
+    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return false;
+    return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+}
+
+std::unique_ptr<Frame> Frame::create(const FrameOptions& options, std::string* error) {
+    std::unique_ptr<Frame> f(new Frame());
+    f->screenW_ = std::max(1, options.screenWidth);
+    f->screenH_ = std::max(1, options.screenHeight);
+    f->context_ = options.headless ? createHeadlessContext(f->screenW_, f->screenH_, error)
+                                   : createWindowContext(options.window, error);
+    if (!f->context_) return nullptr;
+    std::string why;
+    if (!f->renderer_.init(&why)) {
+        if (error) *error = "The OpenGL ES 2 renderer cannot start: " + why;
+        return nullptr;
+    }
+    f->target();
+    return f;
+}
+
+void Frame::target() {
+    renderer_.setTarget(context_->width(), context_->height(), screenW_, screenH_);
+}
+
+void Frame::setScreenSize(int w, int h) {
+    screenW_ = std::max(1, w);
+    screenH_ = std::max(1, h);
+    if (context_->headless()) context_->resize(screenW_, screenH_);
+}
+
+void Frame::render(const draw::DrawList& list) {
+    target(); // windows change size under us
+    renderer_.draw(list);
+    stats_ = renderer_.stats();
+    last_ = list;
+    haveFrame_ = true;
+}
+
+void Frame::present() { context_->present(); }
+
+bool Frame::capture(std::vector<uint8_t>& rgba, int& w, int& h) {
+    if (!haveFrame_) return false;
+    // A swapped back buffer holds nothing defined, so draw the frame again to read it.
+    target();
+    renderer_.draw(last_);
+    return renderer_.readPixels(rgba, w, h);
+}
+
+bool Frame::screenshot(const std::string& path, int* w, int* h) {
+    std::vector<uint8_t> rgba;
+    int cw = 0, ch = 0;
+    if (!capture(rgba, cw, ch)) {
+        log::warn("Render : screenshot " + path + ": no frame has been drawn yet");
+        return false;
+    }
+    if (!writePng(path, cw, ch, rgba)) {
+        log::warn("Render : screenshot " + path + ": the file cannot be written");
+        return false;
+    }
+    if (w) *w = cw;
+    if (h) *h = ch;
+    return true;
+}
+
+Vec2 Frame::windowToScreen(Vec2 p) const {
+    if (SDL_Window* win = context_->window()) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(win, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            p.x *= static_cast<float>(context_->width()) / static_cast<float>(ww);
+            p.y *= static_cast<float>(context_->height()) / static_cast<float>(wh);
+        }
+    }
+    return renderer_.framebufferToScreen(p);
+}
+
+} // namespace engine::render

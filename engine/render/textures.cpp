@@ -1,0 +1,137 @@
+#include "engine/render/textures.h"
+
+#include "engine/assets/catalogue.h"
+#include "engine/assets/font.h"
+#include "engine/core/log.h"
+#include "engine/draw/drawlist.h"
+#include "engine/render/gl.h"
+
+#define STBI_ONLY_PNG
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace engine::render {
+
+Textures::~Textures() { release(); }
+
+void Textures::release() {
+    for (auto& [id, tex] : textures_)
+        glDeleteTextures(1, &tex);
+    textures_.clear();
+    bytes_ = 0;
+}
+
+unsigned Textures::upload(int w, int h, const uint8_t* data, bool luminanceAlpha) {
+    GLuint tex = 0;
+    GL_CHECK(glGenTextures(1, &tex));
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, tex));
+    GL_CHECK(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
+    GLenum format = luminanceAlpha ? GL_LUMINANCE_ALPHA : GL_RGBA;
+    GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, format, GL_UNSIGNED_BYTE, data));
+    // Atlas pages need not be powers of two: ES 2 allows that with clamping and no mipmaps.
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    bytes_ += static_cast<size_t>(w) * h * (luminanceAlpha ? 2 : 4);
+    return tex;
+}
+
+void Textures::setPage(int id, int w, int h, const std::vector<uint8_t>& rgba) {
+    syncManifest();
+    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) {
+        log::warn("Render : setPage " + std::to_string(id) + " got fewer pixels than its size");
+        return;
+    }
+    if (auto it = textures_.find(id); it != textures_.end()) {
+        glDeleteTextures(1, &it->second);
+        textures_.erase(it);
+    }
+    std::vector<uint8_t> pm(rgba.begin(), rgba.begin() + static_cast<long>(w) * h * 4);
+    for (size_t i = 0; i + 3 < pm.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            pm[i + c] = static_cast<uint8_t>((pm[i + c] * pm[i + 3] + 127) / 255);
+    textures_[id] = upload(w, h, pm.data(), false);
+}
+
+// Every id owns its texture, so releasing one never pulls another's away.
+unsigned Textures::magenta() {
+    const uint8_t pixel[4] = {255, 0, 255, 255};
+    return upload(1, 1, pixel, false);
+}
+
+unsigned Textures::loadPage(int id) {
+    const auto& pages = assets::catalogue().pages();
+    std::string path = id >= 0 && static_cast<size_t>(id) < pages.size()
+                           ? pages[static_cast<size_t>(id)].path
+                           : std::string();
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = path.empty() ? nullptr : stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+        log::warn("content error: atlas page " + std::to_string(id) +
+                  (path.empty()
+                       ? std::string(" is not in the asset manifest")
+                       : " \"" + path + "\" cannot be decoded (" + stbi_failure_reason() + ")") +
+                  "; its sprites draw magenta");
+        return magenta();
+    }
+    // Premultiplied alpha keeps filtered edges free of dark fringes.
+    const size_t count = static_cast<size_t>(w) * h;
+    for (size_t i = 0; i < count; ++i) {
+        stbi_uc* p = pixels + i * 4;
+        for (int c = 0; c < 3; ++c)
+            p[c] = static_cast<stbi_uc>((p[c] * p[3] + 127) / 255);
+    }
+    unsigned tex = upload(w, h, pixels, false);
+    stbi_image_free(pixels);
+    return tex;
+}
+
+// Pages belong to the manifest they were loaded from; a new manifest starts over.
+void Textures::syncManifest() {
+    const std::string& manifest = assets::catalogue().manifestPath();
+    if (manifest == catalogueManifest_) return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->first >= 0) {
+            glDeleteTextures(1, &it->second);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    catalogueManifest_ = manifest;
+}
+
+unsigned Textures::get(int id) {
+    syncManifest();
+    if (auto it = textures_.find(id); it != textures_.end()) return it->second;
+    unsigned tex = 0;
+    if (id == draw::kWhiteTexture) {
+        const uint8_t white[4] = {255, 255, 255, 255};
+        tex = upload(1, 1, white, false);
+    } else if (id == draw::kFontTexture) {
+        const assets::Font& f = assets::font();
+        if (!f.loaded()) return textures_[id] = magenta();
+        // Coverage as premultiplied white: luminance and alpha both carry it.
+        std::vector<uint8_t> la(f.atlas().size() * 2);
+        for (size_t i = 0; i < f.atlas().size(); ++i)
+            la[2 * i] = la[2 * i + 1] = f.atlas()[i];
+        tex = upload(f.atlasWidth(), f.atlasHeight(), la.data(), true);
+    } else if (id >= 0) {
+        tex = loadPage(id);
+    } else {
+        tex = magenta(); // kMissingTexture, or an id nobody defined
+    }
+    textures_[id] = tex;
+    return tex;
+}
+
+void Textures::preloadAll() {
+    const size_t n = assets::catalogue().pages().size();
+    for (size_t i = 0; i < n; ++i)
+        get(static_cast<int>(i));
+    get(draw::kFontTexture);
+}
+
+} // namespace engine::render
