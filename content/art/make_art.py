@@ -425,8 +425,8 @@ def shared():
     # lock and lock overlay (the overlay is a card-sized veil, child 3 of a character button)
     lock = g(path("M26,46 L26,32 C26,14 64,14 64,32 L64,46", "none", 'stroke-width="10"') + rect(14, 44, 62, 48, 12, YELLOW) + circle(45, 64, 7, INK))
     save("shared/lock", 90, 100, lock)
-    save("shared/lock_overlay", 320, 440, noline(rect(0, 0, 320, 440, 40, "#3a2650", 'opacity="0.55"'))
-         + f'<g transform="translate(88,140) scale(1.6)">{lock}</g>')
+    save("shared/lock_overlay", 340, 460, noline(rect(8, 8, 324, 436, 44, "#3a2650", 'opacity="0.55"'))
+         + f'<g transform="translate(98,150) scale(1.6)">{lock}</g>')
     # pointing hand hint (finger tip at the top left corner area: 20, 10)
     save("shared/hand", 110, 130, g(path("M30,12 C30,2 46,2 46,12 L46,56 L52,56 C52,48 66,48 66,56 L66,60 C66,52 80,52 80,60 L80,64 "
                                          "C80,56 94,56 94,66 L94,98 C94,116 80,126 62,126 L50,126 C38,126 30,118 24,108 L10,82 "
