@@ -2,7 +2,8 @@
 # pictures render again) -> atlas pages + manifest.json (salon_pack), plus the generated
 # sound clips listed in the same manifest.
 #
-# salon_art_pipeline(TARGET name SVG_DIR dir OUT_DIR dir [SOUNDS_SCRIPT script])
+# salon_art_pipeline(TARGET name SVG_DIR dir OUT_DIR dir
+#                    [SOUNDS_SCRIPT script | SOUNDS_DIR dir-of-ready-clips])
 find_program(RSVG_CONVERT rsvg-convert)
 if(NOT RSVG_CONVERT)
   message(WARNING "rsvg-convert not found (apt-get install librsvg2-bin): no sprites are built")
@@ -12,7 +13,7 @@ add_executable(salon_pack ${SALON_ROOT}/tools/art/pack.cpp)
 target_link_libraries(salon_pack PRIVATE nlohmann_json::nlohmann_json salon_warnings)
 
 function(salon_art_pipeline)
-  cmake_parse_arguments(A "" "TARGET;SVG_DIR;OUT_DIR;SOUNDS_SCRIPT" "" ${ARGN})
+  cmake_parse_arguments(A "" "TARGET;SVG_DIR;OUT_DIR;SOUNDS_SCRIPT;SOUNDS_DIR" "" ${ARGN})
   set(pngs)
   set(list_text "")
   if(RSVG_CONVERT)
@@ -47,6 +48,9 @@ function(salon_art_pipeline)
       COMMENT "Generating sound clips" VERBATIM)
     set(sound_deps ${stamp})
     set(sound_args --sounds ${A_OUT_DIR}/sounds)
+  elseif(A_SOUNDS_DIR)
+    file(GLOB sound_deps CONFIGURE_DEPENDS ${A_SOUNDS_DIR}/*.ogg ${A_SOUNDS_DIR}/*.wav)
+    set(sound_args --sounds ${A_SOUNDS_DIR})
   endif()
 
   add_custom_command(OUTPUT ${A_OUT_DIR}/manifest.json

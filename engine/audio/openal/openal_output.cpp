@@ -3,12 +3,18 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <vector>
 
 #include "engine/assets/catalogue.h"
 #include "engine/audio/clip.h"
 #include "engine/core/log.h"
+
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace engine::audio {
 
@@ -32,7 +38,7 @@ public:
     }
 
     bool open(std::string* error) {
-        device_ = alcOpenDevice(nullptr);
+        device_ = openQuietly();
         if (!device_) {
             if (error) *error = "no sound device could be opened";
             return false;
@@ -143,6 +149,24 @@ protected:
     }
 
 private:
+    // With no sound card the driver libraries print a screenful while failing; the single
+    // fallback line says it better.
+    static ALCdevice* openQuietly() {
+#ifndef __EMSCRIPTEN__
+        std::fflush(stderr);
+        int saved = dup(STDERR_FILENO);
+        int null = ::open("/dev/null", O_WRONLY);
+        if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        ALCdevice* d = alcOpenDevice(nullptr);
+        if (saved >= 0 && null >= 0) dup2(saved, STDERR_FILENO);
+        if (null >= 0) close(null);
+        if (saved >= 0) close(saved);
+        return d;
+#else
+        return alcOpenDevice(nullptr);
+#endif
+    }
+
     struct OneShot {
         int voice;
         ALuint source;

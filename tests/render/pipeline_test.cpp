@@ -1,0 +1,187 @@
+// The art pipeline on the fixture SVGs (built by the render_fixture_assets target) and the
+// packer's fault handling, then the catalogue and the renderer reading what it wrote.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/catalogue.h"
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/render/frame.h"
+#include "render_support.h"
+
+using engine::assets::Catalogue;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFixtureManifest = std::string(RENDER_FIXTURE_ASSETS) + "/manifest.json";
+
+// A quad showing a whole sprite at a screen rectangle.
+engine::draw::Quad spriteQuad(const engine::assets::SpriteInfo& s, float x, float y, float w,
+                              float h) {
+    engine::draw::Quad q = rtest::rect(x, y, w, h, {1, 1, 1, 1}, s.page);
+    q.uv[0] = {s.uv[0], s.uv[1]};
+    q.uv[1] = {s.uv[2], s.uv[1]};
+    q.uv[2] = {s.uv[2], s.uv[3]};
+    q.uv[3] = {s.uv[0], s.uv[3]};
+    return q;
+}
+
+int run(const std::string& command) { return std::system(command.c_str()); }
+
+} // namespace
+
+TEST(ArtPipeline, FixtureSvgsBecomeAnAtlasTheCatalogueReads) {
+    Catalogue cat;
+    ASSERT_TRUE(cat.load(kFixtureManifest));
+    ASSERT_EQ(cat.pages().size(), 1u);
+    EXPECT_TRUE(fs::exists(cat.pages()[0].path));
+    // Names are paths under the art folder without ".svg"; sizes are the SVGs' own.
+    struct Case {
+        const char* name;
+        int w, h;
+        float pivotY, ppu;
+    };
+    for (Case c : {Case{"red_square", 64, 64, 0.5f, 100}, Case{"blue_circle", 100, 100, 0, 100},
+                   Case{"ui/green_bar", 200, 40, 0.5f, 100}, Case{"tall", 30, 300, 0.5f, 50}}) {
+        const auto* s = cat.sprite(c.name);
+        ASSERT_NE(s, nullptr) << c.name;
+        EXPECT_EQ(s->width, c.w) << c.name;
+        EXPECT_EQ(s->height, c.h) << c.name;
+        EXPECT_FLOAT_EQ(s->pivot.x, 0.5f) << c.name;
+        EXPECT_FLOAT_EQ(s->pivot.y, c.pivotY) << c.name;
+        EXPECT_FLOAT_EQ(s->pixelsPerUnit, c.ppu) << c.name;
+        EXPECT_NEAR((s->uv[2] - s->uv[0]) * cat.pages()[0].width, c.w, 1e-3) << c.name;
+    }
+    EXPECT_FLOAT_EQ(cat.sprite("tall")->worldSize().y, 6.0f);
+    // The SVG that does not render is left out; the clip folder is listed.
+    EXPECT_EQ(cat.sprite("broken"), nullptr);
+    EXPECT_EQ(cat.sprites().size(), 4u);
+    ASSERT_NE(cat.clip("beep"), nullptr);
+    EXPECT_TRUE(fs::exists(cat.clip("beep")->path));
+
+    // The scene loader's question is answered from the catalogue once installed.
+    cat.install();
+    EXPECT_TRUE(engine::assets::exists(engine::AssetKind::Sprite, "ui/green_bar"));
+    EXPECT_FALSE(engine::assets::exists(engine::AssetKind::Sprite, "green_bar"));
+    EXPECT_TRUE(engine::assets::exists(engine::AssetKind::Sound, "beep"));
+    EXPECT_FALSE(engine::assets::exists(engine::AssetKind::Sound, "boop"));
+    engine::assets::setLookup(nullptr);
+}
+
+TEST(ArtPipeline, AtlasSpritesDrawTheirOwnPixels) {
+    auto& cat = engine::assets::catalogue();
+    ASSERT_TRUE(cat.load(kFixtureManifest));
+    auto list = rtest::listOn({0, 0, 0, 1});
+    list.quads.push_back(spriteQuad(*cat.sprite("red_square"), 0, 0, 100, 100));
+    list.quads.push_back(spriteQuad(*cat.sprite("blue_circle"), 100, 0, 100, 100));
+    list.quads.push_back(spriteQuad(*cat.sprite("tall"), 0, 100, 20, 100));
+    list.quads.push_back(spriteQuad(*cat.sprite("ui/green_bar"), 100, 150, 100, 20));
+    const size_t before = engine::log::count();
+    rtest::Picture p = rtest::render(list);
+    EXPECT_EQ(engine::log::count(), before);
+    EXPECT_TRUE(rtest::near(p, 50, 50, rtest::kRed));
+    EXPECT_TRUE(rtest::near(p, 2, 2, rtest::kRed, 40)); // edges do not bleed
+    EXPECT_TRUE(rtest::near(p, 150, 50, rtest::kBlue));
+    EXPECT_TRUE(rtest::near(p, 103, 3, rtest::kBlack)); // outside the circle: transparent
+    EXPECT_TRUE(rtest::near(p, 10, 120, {255, 255, 0}));
+    EXPECT_TRUE(rtest::near(p, 10, 180, {0, 255, 255}));
+    EXPECT_TRUE(rtest::near(p, 150, 160, rtest::kGreen));
+    EXPECT_EQ(rtest::frame().stats().drawCalls, 1); // one page, one call
+    cat.clear();
+}
+
+TEST(ArtPipeline, PackerSpillsToNewPagesScalesGiantsAndReportsBadPictures) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "salon_pack_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sounds");
+    // Pictures: the fixture PNGs the pipeline rendered, a file that is no PNG, and one
+    // larger than a page.
+    const std::string png = std::string(RENDER_FIXTURE_ASSETS) + "/png/";
+    std::ofstream(dir / "bad.png") << "not a picture";
+    std::vector<uint8_t> giant(300 * 100 * 4, 200);
+    ASSERT_TRUE(engine::render::writePng((dir / "giant.png").string(), 300, 100, giant));
+    std::ofstream(dir / "sounds" / "ding.wav") << "RIFF";
+    std::ofstream(dir / "sounds" / "notes.txt") << "not a clip";
+    {
+        std::ofstream list(dir / "sprites.txt");
+        list << "a\t" << png << "red_square.png\t\n"
+             << "b\t" << png << "blue_circle.png\t\n"
+             << "c\t" << png << "ui/green_bar.png\t\n"
+             << "bad\t" << (dir / "bad.png").string() << "\t\n"
+             << "giant\t" << (dir / "giant.png").string() << "\t\n";
+    }
+    // 128-pixel pages: the 64 + 100 + 200-wide pictures cannot share one.
+    const std::string cmd = std::string(SALON_PACK) + " --list " + (dir / "sprites.txt").string() +
+                            " --out " + (dir / "out").string() + " --sounds " +
+                            (dir / "sounds").string() + " --max 128 2>" +
+                            (dir / "err.txt").string() + " >/dev/null";
+    ASSERT_EQ(run(cmd), 0);
+    std::ifstream errIn(dir / "err.txt");
+    std::string err((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+    EXPECT_NE(err.find("sprite \"bad\""), std::string::npos) << err;
+    EXPECT_NE(err.find("sprite \"giant\""), std::string::npos) << err;
+    EXPECT_NE(err.find("sprite \"c\""), std::string::npos) << err; // 200 wide > 128 page
+
+    Catalogue cat;
+    ASSERT_TRUE(cat.load((dir / "out" / "manifest.json").string()));
+    EXPECT_GE(cat.pages().size(), 2u);
+    for (auto& page : cat.pages()) {
+        EXPECT_LE(page.width, 128);
+        EXPECT_LE(page.height, 128);
+        EXPECT_TRUE(fs::exists(page.path));
+    }
+    EXPECT_EQ(cat.sprite("bad"), nullptr);
+    const auto* g = cat.sprite("giant");
+    ASSERT_NE(g, nullptr);
+    EXPECT_LE(g->width, 124);
+    EXPECT_NEAR(g->worldSize().x, 3.0f, 0.05f); // scaled down, same size in the world
+    EXPECT_NE(cat.sprite("a")->page, cat.sprite("b")->page);
+    ASSERT_NE(cat.clip("ding"), nullptr);
+    EXPECT_EQ(cat.clip("notes"), nullptr);
+    EXPECT_EQ(cat.clips().size(), 1u);
+    fs::remove_all(dir);
+}
+
+TEST(Catalogue, MalformedManifestsAreReportedNotTrusted) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "salon_manifest_test";
+    fs::create_directories(dir);
+    auto write = [&](const std::string& text) {
+        std::ofstream(dir / "manifest.json") << text;
+        return (dir / "manifest.json").string();
+    };
+    Catalogue cat;
+    size_t before = engine::log::count();
+    EXPECT_FALSE(cat.load((dir / "none.json").string()));
+    EXPECT_FALSE(cat.load(write("{ not json")));
+    EXPECT_FALSE(cat.load(write("[1, 2]")));
+    EXPECT_EQ(engine::log::count(), before + 3);
+    EXPECT_FALSE(cat.loaded());
+
+    // Good entries load; each bad one is named in one line and skipped.
+    before = engine::log::count();
+    ASSERT_TRUE(cat.load(write(R"({
+      "pages": [ { "file": "p.png", "size": [100, 100] }, { "file": 3 } ],
+      "sprites": {
+        "ok":       { "page": 0, "rect": [10, 20, 30, 40], "pivot": [0.5, 0] },
+        "nopage":   { "page": 5, "rect": [0, 0, 1, 1] },
+        "outside":  { "page": 0, "rect": [90, 90, 20, 20] },
+        "badrect":  { "page": 0, "rect": [0, 0] },
+        "sizeless": { "page": 1, "rect": [0, 0, 1, 1] },
+        "badppu":   { "page": 0, "rect": [0, 0, 1, 1], "ppu": -1 }
+      },
+      "sounds": { "a": "a.ogg", "b": 7 }
+    })")));
+    EXPECT_EQ(engine::log::count(), before + 7); // page 1, five sprites, sound b
+    ASSERT_NE(cat.sprite("ok"), nullptr);
+    EXPECT_EQ(cat.sprites().size(), 1u);
+    const auto* ok = cat.sprite("ok");
+    EXPECT_FLOAT_EQ(ok->uv[0], 0.1f);
+    EXPECT_FLOAT_EQ(ok->uv[3], 0.6f);
+    EXPECT_EQ(cat.pages()[0].path, (dir / "p.png").string());
+    EXPECT_EQ(cat.clip("a")->path, (dir / "a.ogg").string());
+    fs::remove_all(dir);
+}
