@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <thread>
 
 #include "engine/assets/catalogue.h"
 #include "engine/audio/clip.h"
@@ -8,6 +14,7 @@
 #include "engine/audio/output.h"
 #include "engine/core/assets.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 
 using namespace engine::audio;
 
@@ -220,17 +227,72 @@ TEST(Recorder, MissingClipPlaysNothingAndLogsOnce) {
     engine::assets::setLookup(nullptr);
 }
 
-TEST(AudioOutput, DeviceOutputOrOneLineFallback) {
-    const size_t before = engine::log::count();
-    const bool device = useDeviceOutput();
-    if (device) {
-        EXPECT_STREQ(output().name(), "openal");
-        EXPECT_EQ(engine::log::count(), before);
-    } else {
-        EXPECT_STREQ(output().name(), "recorder");
-        ASSERT_EQ(engine::log::count(), before + 1);
-        EXPECT_NE(engine::log::lines().back().find("recorded"), std::string::npos);
-    }
+namespace {
+
+// OpenAL Soft reads its configuration once per process, so each device test runs in a fresh
+// child process with its own configuration file.
+void useOpenALConfig(const std::string& text) {
+    const std::string path =
+        ::testing::TempDir() + "salon_alsoft_" + std::to_string(::getpid()) + ".conf";
+    std::ofstream(path) << text;
+    ::setenv("ALSOFT_CONF", path.c_str(), 1);
+}
+
+[[noreturn]] void openALPlaysThroughTheWaveWriter() {
+    const std::string wavOut = ::testing::TempDir() + "salon_openal_out.wav";
+    std::remove(wavOut.c_str());
+    useOpenALConfig("[general]\ndrivers=wave\n[wave]\nfile=" + wavOut + "\n");
+    engine::assets::Catalogue cat;
+    cat.addClip({"beep", std::string(SALON_TEST_DIR) + "/render/fixtures/beep.ogg"});
+    std::swap(cat, engine::assets::catalogue());
+    if (!useDeviceOutput() || std::string(output().name()) != "openal") std::exit(10);
+    AudioOutput& out = output();
+    const int v = out.newVoice();
+    out.play(v, "beep", 1, false, "Test");
+    if (!out.playing(v)) std::exit(11);
+    // The device mixes in real time; a 0.25 s clip ends well within two seconds.
+    for (int i = 0; i < 200 && out.playing(v); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (out.playing(v)) std::exit(12);
+    out.overlay(v, "beep", 0.5f);
+    out.overlay(v, "beep", 0.5f);
+    if (!out.playing(v)) std::exit(13);
+    out.stop(v);
+    if (out.playing(v)) std::exit(14);
+    out.play(v, "beep", 1, true);
+    out.pauseAll();
+    if (!out.paused() || !out.playing(v)) std::exit(15);
+    out.resumeAll();
+    out.setGain(0.5f);
+    if (out.gain() != 0.5f) std::exit(16);
     setOutput(nullptr);
-    EXPECT_STREQ(output().name(), "recorder");
+    // The wave writer got the beep: some samples far from silence.
+    Clip written;
+    if (!loadClip(wavOut, written) || written.samples.empty()) std::exit(17);
+    int16_t peak = 0;
+    for (int16_t s : written.samples)
+        peak = std::max<int16_t>(peak, int16_t(std::abs(s)));
+    std::exit(peak > 3000 ? 0 : 18);
+}
+
+[[noreturn]] void noDeviceFallsBackToTheRecorderWithOneLine() {
+    useOpenALConfig("[general]\ndrivers=no_such_backend\n");
+    const size_t before = engine::log::count();
+    if (useDeviceOutput()) std::exit(20);
+    if (std::string(output().name()) != "recorder") std::exit(21);
+    if (engine::log::count() != before + 1) std::exit(22);
+    if (engine::log::lines().back().find("recorded") == std::string::npos) std::exit(23);
+    std::exit(0);
+}
+
+} // namespace
+
+TEST(AudioOutput, OpenALPlaysClipsOneShotsStopAndPause) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(openALPlaysThroughTheWaveWriter(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(AudioOutput, NoDeviceFallsBackToTheRecorderWithOneLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(noDeviceFallsBackToTheRecorderWithOneLine(), ::testing::ExitedWithCode(0), "");
 }
