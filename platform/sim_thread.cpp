@@ -1,0 +1,111 @@
+#include "platform/sim_thread.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace platform {
+
+SimThread::SimThread(std::string name) : name_(std::move(name)) {
+    thread_ = std::thread([this] { run(); });
+    frameSync::add(this);
+}
+
+SimThread::~SimThread() {
+    frameSync::remove(this);
+    {
+        std::lock_guard g(m_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    served_.notify_all();
+    thread_.join();
+}
+
+void SimThread::post(double due, std::function<void()> job) {
+    std::lock_guard g(m_);
+    jobs_.emplace(std::make_pair(due, seq_++), std::move(job));
+}
+
+void SimThread::deliverDue(double now) {
+    std::unique_lock l(m_);
+    if (stop_) return;
+    target_ = now;
+    uint64_t ticket = ++requested_;
+    wake_.notify_one();
+    served_.wait(l, [&] { return done_ >= ticket || stop_; });
+}
+
+size_t SimThread::pending() const {
+    std::lock_guard g(m_);
+    return jobs_.size();
+}
+
+void SimThread::run() {
+    std::unique_lock l(m_);
+    for (;;) {
+        wake_.wait(l, [&] { return stop_ || requested_ != done_; });
+        if (stop_) return;
+        uint64_t ticket = requested_;
+        double now = target_;
+        while (!jobs_.empty() && jobs_.begin()->first.first <= now) {
+            auto job = std::move(jobs_.begin()->second);
+            jobs_.erase(jobs_.begin());
+            l.unlock();
+            try {
+                job();
+            } catch (const std::exception& e) {
+                engine::log::warn(name_ + ": job failed: " + e.what());
+            }
+            l.lock();
+            if (stop_) return;
+        }
+        done_ = ticket;
+        served_.notify_all();
+    }
+}
+
+double frameNow() {
+    auto* e = engine::Engine::currentOrNull();
+    return e ? e->time().unscaledTime : 0.0;
+}
+
+namespace frameSync {
+namespace {
+std::mutex& lock() {
+    static std::mutex m;
+    return m;
+}
+std::vector<SimThread*>& threads() {
+    static std::vector<SimThread*> t;
+    return t;
+}
+std::atomic<int> registered{0};
+} // namespace
+
+void add(SimThread* t) {
+    std::lock_guard g(lock());
+    threads().push_back(t);
+    registered.store(static_cast<int>(threads().size()), std::memory_order_release);
+}
+
+void remove(SimThread* t) {
+    std::lock_guard g(lock());
+    auto& v = threads();
+    v.erase(std::remove(v.begin(), v.end(), t), v.end());
+    registered.store(static_cast<int>(v.size()), std::memory_order_release);
+}
+
+void deliverDue(double now) {
+    if (registered.load(std::memory_order_acquire) == 0) return;
+    std::lock_guard g(lock());
+    for (auto* t : threads())
+        t->deliverDue(now);
+}
+
+} // namespace frameSync
+} // namespace platform
