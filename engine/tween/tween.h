@@ -198,7 +198,8 @@ public:
     size_t running() const; // live tweens
     void reserve(size_t n); // room for n tweens, so that making them allocates nothing
 
-    struct Impl;
+    struct Impl; // the library's own
+    Impl& impl() { return *impl_; }
 
 private:
     friend class Tween;
