@@ -43,13 +43,9 @@ Engine::Engine(Config config)
 
 Engine::~Engine() {
     g_current = this;
+    if (prefs_.dirty()) prefs_.flush(); // quitting keeps what changed since the last frame
     unloadSceneObjects();
-    for (auto& r : persistentRoots_)
-        r->destroyPending_ = true;
-    auto roots = std::move(persistentRoots_);
-    for (auto& r : roots)
-        deactivateTree(*r);
-    roots.clear();
+    unloadRoots(persistentRoots_);
     scheduler_.reset();
     hooks_.clear();
     // Systems go last, newest first: components may have used them until now.
@@ -164,28 +160,38 @@ void Engine::rebuildOrder() {
 
 void Engine::callStarts() {
     if (pendingStart_.empty()) return;
-    std::vector<Handle> batch;
-    batch.reserve(pendingStart_.size());
-    for (auto* c : pendingStart_)
-        batch.push_back(c->handle());
+    std::vector<Handle> order = std::move(pendingStart_);
     pendingStart_.clear();
-    std::vector<Component*> live;
-    for (auto h : batch)
-        if (auto* c = static_cast<Component*>(handles::resolve(h))) live.push_back(c);
-    std::stable_sort(live.begin(), live.end(), [](Component* a, Component* b) {
-        if (a->type().executionOrder != b->type().executionOrder)
-            return a->type().executionOrder < b->type().executionOrder;
-        return a->sequence_ < b->sequence_;
-    });
-    std::vector<Handle> order;
-    for (auto* c : live)
-        order.push_back(c->handle());
+    sortByOrder(order);
     for (auto h : order) {
         auto* c = static_cast<Component*>(handles::resolve(h));
         if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         guarded(c, "Start", [&] { c->start(); });
     }
+}
+
+// Execution order, then creation order; gone handles sort last and are skipped by callers.
+void Engine::sortByOrder(std::vector<Handle>& list) const {
+    struct Key {
+        Handle h;
+        int order;
+        uint64_t sequence;
+    };
+    std::vector<Key> keys;
+    keys.reserve(list.size());
+    for (auto h : list) {
+        auto* c = static_cast<Component*>(handles::resolve(h));
+        if (!c) continue;
+        keys.push_back({h, c->type().executionOrder, c->sequence_});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.sequence < b.sequence;
+    });
+    list.clear();
+    for (auto& k : keys)
+        list.push_back(k.h);
 }
 
 void Engine::callUpdates(bool late) {
@@ -209,9 +215,15 @@ void Engine::callUpdates(bool late) {
 
 // ---- lifecycle ------------------------------------------------------------------------
 
-void Engine::componentAdded(Component& c) {
+namespace {
+uint64_t nextSequence() {
     static uint64_t sequence = 0;
-    if (c.sequence_ == 0) c.sequence_ = ++sequence;
+    return ++sequence;
+}
+} // namespace
+
+void Engine::componentAdded(Component& c) {
+    if (c.sequence_ == 0) c.sequence_ = nextSequence();
     structureDirty_ = true;
     GameObject& o = c.gameObject();
     if (o.engine_ != this || o.destroyPending_) return;
@@ -224,7 +236,7 @@ void Engine::componentAdded(Component& c) {
         c.enableCalled_ = true;
         guarded(&c, "OnEnable", [&] { c.onEnable(); });
     }
-    if (!c.started_ && c.enabled_) pendingStart_.push_back(&c);
+    if (!c.started_ && c.enabled_) pendingStart_.push_back(c.handle());
 }
 
 bool Engine::isLive(const GameObject& o) const {
@@ -248,6 +260,7 @@ void Engine::activateTree(GameObject& object) {
     std::vector<Handle> hs;
     for (auto* c : list)
         hs.push_back(c->handle());
+    sortByOrder(hs);
     for (auto h : hs) {
         auto* c = static_cast<Component*>(handles::resolve(h));
         if (!c || c->awoken_ || !c->gameObject().activeInHierarchy()) continue;
@@ -260,7 +273,7 @@ void Engine::activateTree(GameObject& object) {
             continue;
         c->enableCalled_ = true;
         guarded(c, "OnEnable", [&] { c->onEnable(); });
-        if (!c->started_) pendingStart_.push_back(c);
+        if (!c->started_) pendingStart_.push_back(c->handle());
     }
 }
 
@@ -273,6 +286,7 @@ void Engine::deactivateTree(GameObject& object) {
             if (ch->activeSelf_) walk(*ch);
     };
     walk(object);
+    sortByOrder(hs);
     for (auto h : hs) {
         auto* c = static_cast<Component*>(handles::resolve(h));
         if (!c) continue;
@@ -315,7 +329,7 @@ void Engine::runSceneAwake(const std::vector<GameObject*>& newRoots) {
             continue;
         c->enableCalled_ = true;
         guarded(c, "OnEnable", [&] { c->onEnable(); });
-        if (!c->started_) pendingStart_.push_back(c);
+        if (!c->started_) pendingStart_.push_back(c->handle());
     }
     structureDirty_ = true;
 }
@@ -439,10 +453,14 @@ void Engine::destroy(Component& component) {
 }
 
 void Engine::destroyImmediate(GameObject& object) {
+    // A teardown call (OnDisable, OnDestroy) may destroy the same tree again: the outer call
+    // finishes it.
+    if (object.destroying_) return;
     object.destroyPending_ = true;
     std::vector<Handle> hs;
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
         o.destroyPending_ = true;
+        o.destroying_ = true;
         for (auto& c : o.components_)
             hs.push_back(c->handle());
         for (auto& ch : o.children_)
@@ -450,6 +468,7 @@ void Engine::destroyImmediate(GameObject& object) {
     };
     walk(object);
     if (object.activeInHierarchy()) deactivateTree(object);
+    sortByOrder(hs);
     for (auto h : hs)
         if (auto* c = static_cast<Component*>(handles::resolve(h)); c && c->awoken_) {
             c->awoken_ = false;
@@ -488,17 +507,19 @@ void Engine::flushDestroys() {
     }
 }
 
-void Engine::unloadSceneObjects() {
-    auto roots = std::move(sceneRoots_);
-    sceneRoots_.clear();
+void Engine::unloadSceneObjects() { unloadRoots(sceneRoots_); }
+
+void Engine::unloadRoots(std::vector<std::unique_ptr<GameObject>>& list) {
+    auto roots = std::move(list);
+    list.clear();
     // Put them back one by one so destroyImmediate can find and detach them.
     for (auto& r : roots) {
+        if (!r) continue;
         GameObject& ref = *r;
-        sceneRoots_.push_back(std::move(r));
+        list.push_back(std::move(r));
         destroyImmediate(ref);
     }
-    sceneRoots_.clear();
-    pendingStart_.clear();
+    list.clear();
     structureDirty_ = true;
 }
 
@@ -573,8 +594,7 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
 }
 
 void Engine::componentSequence(Component& c) {
-    static uint64_t sequence = uint64_t{1} << 40;
-    if (c.sequence_ == 0) c.sequence_ = ++sequence;
+    if (c.sequence_ == 0) c.sequence_ = nextSequence();
 }
 
 // ---- application ----------------------------------------------------------------------

@@ -139,6 +139,8 @@ private:
     void flushDestroys();
     void rebuildOrder();
     void componentSequence(Component& c);
+    void sortByOrder(std::vector<Handle>& components) const;
+    void unloadRoots(std::vector<std::unique_ptr<GameObject>>& roots);
     int loading_ = 0;
 
     Config config_;
@@ -150,7 +152,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> sceneRoots_, persistentRoots_;
     std::vector<Component*> ordered_; // every component by execution order, then creation
     bool structureDirty_ = true;
-    std::vector<Component*> pendingStart_;
+    std::vector<Handle> pendingStart_; // handles: a queued component may be destroyed first
     std::vector<Handle> pendingDestroyObjects_, pendingDestroyComponents_;
     struct Hook {
         int id;

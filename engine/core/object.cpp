@@ -192,11 +192,17 @@ std::unique_ptr<GameObject> GameObject::detach() {
 void GameObject::attach(std::unique_ptr<GameObject> self, GameObject* newParent) {
     parent_ = newParent;
     if (newParent) {
-        persistent_ = newParent->persistent_;
+        markPersistent(newParent->persistent_);
         newParent->children_.push_back(std::move(self));
     } else {
         engine_->adoptRoot(std::move(self), persistent_);
     }
+}
+
+void GameObject::markPersistent(bool on) {
+    persistent_ = on;
+    for (auto& c : children_)
+        c->markPersistent(on);
 }
 
 void GameObject::setParent(GameObject* newParent, bool keepWorld) {

@@ -197,12 +197,14 @@ private:
     void refreshActive(); // recomputes activeInHierarchy_ here and below
     std::unique_ptr<GameObject> detach();
     void attach(std::unique_ptr<GameObject> self, GameObject* newParent);
+    void markPersistent(bool on);
 
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    bool destroying_ = false; // destroyImmediate is tearing this tree down
     bool persistent_ = false;
     bool live_ = false; // a root whose lifecycle runs (false while a loader builds it)
     Engine* engine_ = nullptr;
