@@ -161,3 +161,5 @@ void BM_TextLayout(benchmark::State& state) {
 BENCHMARK(BM_TextLayout);
 
 } // namespace
+
+BENCHMARK_MAIN();

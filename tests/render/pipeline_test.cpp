@@ -45,8 +45,10 @@ TEST(ArtPipeline, FixtureSvgsBecomeAnAtlasTheCatalogueReads) {
         int w, h;
         float pivotY, ppu;
     };
+    // soft_bg asks to be rendered at half size: half the pixels, same world size.
     for (Case c : {Case{"red_square", 64, 64, 0.5f, 100}, Case{"blue_circle", 100, 100, 0, 100},
-                   Case{"ui/green_bar", 200, 40, 0.5f, 100}, Case{"tall", 30, 300, 0.5f, 50}}) {
+                   Case{"ui/green_bar", 200, 40, 0.5f, 100}, Case{"tall", 30, 300, 0.5f, 50},
+                   Case{"soft_bg", 60, 40, 0.5f, 50}}) {
         const auto* s = cat.sprite(c.name);
         ASSERT_NE(s, nullptr) << c.name;
         EXPECT_EQ(s->width, c.w) << c.name;
@@ -57,9 +59,10 @@ TEST(ArtPipeline, FixtureSvgsBecomeAnAtlasTheCatalogueReads) {
         EXPECT_NEAR((s->uv[2] - s->uv[0]) * cat.pages()[0].width, c.w, 1e-3) << c.name;
     }
     EXPECT_FLOAT_EQ(cat.sprite("tall")->worldSize().y, 6.0f);
+    EXPECT_FLOAT_EQ(cat.sprite("soft_bg")->worldSize().x, 1.2f);
     // The SVG that does not render is left out; the clip folder is listed.
     EXPECT_EQ(cat.sprite("broken"), nullptr);
-    EXPECT_EQ(cat.sprites().size(), 4u);
+    EXPECT_EQ(cat.sprites().size(), 5u);
     ASSERT_NE(cat.clip("beep"), nullptr);
     EXPECT_TRUE(fs::exists(cat.clip("beep")->path));
 

@@ -4,7 +4,8 @@
 //   salon_pack --list sprites.txt --out DIR [--sounds DIR] [--max 2048] [--ppu 100]
 //
 // sprites.txt: one sprite a line, "name<TAB>png<TAB>svg". The SVG's root element may carry
-// data-pivot="x y" (fractions from the left and the bottom) and data-ppu="N". A picture that
+// data-pivot="x y" (fractions from the left and the bottom), data-ppu="N", and
+// data-scale="k" (rendered k times its size: its ppu is multiplied by k to match). A picture that
 // does not decode is reported and left out (the game then draws its placeholder); a picture
 // larger than a page is scaled down to fit and its ppu scaled with it, so its world size
 // stays. Pages are written as DIR/atlas_N.png, the manifest as DIR/manifest.json; sound
@@ -43,7 +44,8 @@ struct Sprite {
     int w = 0, h = 0;
     std::vector<unsigned char> rgba;
     float pivot[2] = {0.5f, 0.5f};
-    float ppu = 0; // 0: the manifest's default
+    float ppu = 0;   // 0: the manifest's default
+    float scale = 1; // the picture was rendered this many times its declared size
     int page = -1, x = 0, y = 0;
 };
 
@@ -87,6 +89,14 @@ void readSvgHints(Sprite& s) {
             s.ppu = v;
         else
             problem(s.svg + ": data-ppu must be a positive number; using the default");
+    }
+    if (std::string p = attr("data-scale"); !p.empty()) {
+        char* end = nullptr;
+        float k = std::strtof(p.c_str(), &end);
+        if (end && *end == '\0' && k > 0)
+            s.scale = k;
+        else
+            problem(s.svg + ": data-scale must be a positive number; ignored");
     }
 }
 
@@ -174,6 +184,7 @@ int main(int argc, char** argv) {
         s.rgba.assign(px, px + static_cast<size_t>(s.w) * s.h * 4);
         stbi_image_free(px);
         readSvgHints(s);
+        if (s.scale != 1) s.ppu = (s.ppu > 0 ? s.ppu : defaultPpu) * s.scale;
         const int room = maxPage - 2 * kPad;
         if (s.w > room || s.h > room) {
             float k = std::min(static_cast<float>(room) / s.w, static_cast<float>(room) / s.h);
