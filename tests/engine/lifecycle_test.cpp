@@ -132,6 +132,8 @@ struct OrderCase {
     Lines updates;                  // expected update order (labels are type + index)
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
 class ExecutionOrder : public EngineTest, public ::testing::WithParamInterface<OrderCase> {};
 
 TEST_P(ExecutionOrder, LowerOrderRunsFirstAndTiesKeepCreationOrder) {
@@ -316,6 +318,8 @@ struct FaultCase {
     std::function<void(TScript&)> fault;
     std::string what;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class ContentErrors : public EngineTest, public ::testing::WithParamInterface<FaultCase> {};
 

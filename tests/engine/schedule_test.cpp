@@ -1,0 +1,391 @@
+// Delayed and repeating calls by name, and timed sequences, against explicit steps.
+#include <gtest/gtest.h>
+
+#include "engine/support/probes.h"
+
+using namespace probes;
+using engine::Task;
+using nlohmann::json;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class Scheduled : public EngineTest {
+protected:
+    void SetUp() override {
+        loadScene("Main", json::parse(R"({"objects": [{"name": "Host"}, {"name": "Other"}]})"));
+        script = &object("Host").addComponent<TScript>();
+    }
+    TScript* script = nullptr;
+};
+
+// ---- delayed calls --------------------------------------------------------------------
+
+struct DelayCase {
+    const char* name;
+    float delay, interval; // interval < 0: once
+    float dt, timeScale;
+    int frames;
+    Lines expected;
+};
+
+void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.name; }
+
+class DelayedCalls : public Scheduled, public ::testing::WithParamInterface<DelayCase> {};
+
+TEST_P(DelayedCalls, RunAtTheirTimeInScaledTime) {
+    const auto& c = GetParam();
+    eng().time().timeScale = c.timeScale;
+    if (c.interval < 0)
+        script->invoke("Tick", c.delay);
+    else
+        script->invokeRepeating("Tick", c.delay, c.interval);
+    EXPECT_TRUE(notes().empty()) << "nothing runs at the call";
+    eng().stepFrames(c.frames, c.dt);
+    EXPECT_EQ(static_cast<size_t>(script->ticks), c.expected.size());
+    Lines ticks;
+    for (auto& l : journal())
+        if (l.rfind("tick@", 0) == 0) ticks.push_back(l);
+    EXPECT_EQ(ticks, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, DelayedCalls,
+    ::testing::Values(
+        DelayCase{"OnceAfterHalfASecond", 0.5f, -1, 0.25f, 1, 6, {"tick@2"}},
+        DelayCase{"OnceWithNoDelayRunsNextFrame", 0, -1, 0.25f, 1, 3, {"tick@1"}},
+        DelayCase{"OnceBetweenFrames", 0.3f, -1, 0.25f, 1, 3, {"tick@2"}},
+        DelayCase{"Repeating", 0.5f, 0.25f, 0.25f, 1, 4, {"tick@2", "tick@3", "tick@4"}},
+        DelayCase{"RepeatingSlowly", 0.25f, 0.5f, 0.25f, 1, 6, {"tick@1", "tick@3", "tick@5"}},
+        DelayCase{"RepeatingFasterThanFramesRunsOncePerFrame",
+                  0,
+                  0.1f,
+                  0.25f,
+                  1,
+                  3,
+                  {"tick@1", "tick@2", "tick@3"}},
+        DelayCase{"HalfSpeed", 0.5f, -1, 0.25f, 0.5f, 6, {"tick@4"}},
+        DelayCase{"StoppedTime", 0.5f, 0.25f, 0.25f, 0, 20, {}},
+        DelayCase{"NoDelayRunsNextFrameEvenInStoppedTime", 0, -1, 0.25f, 0, 5, {"tick@1"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Scheduled, CancelByNameLeavesTheOthers) {
+    script->invokeRepeating("Tick", 0.25f, 0.25f);
+    script->invoke("Once", 0.5f);
+    EXPECT_TRUE(script->isInvoking("Tick"));
+    EXPECT_TRUE(script->isInvoking("Once"));
+    EXPECT_EQ(eng().delayedCallCount(), 2u);
+    eng().step(0.25f);
+    script->cancelInvoke("Tick");
+    EXPECT_FALSE(script->isInvoking("Tick"));
+    eng().stepFrames(4, 0.25f);
+    EXPECT_EQ(journal(), (Lines{"tick@1", "once@2"}));
+    EXPECT_EQ(eng().delayedCallCount(), 0u);
+
+    script->invoke("Tick", 0.25f);
+    script->invoke("Once", 0.25f);
+    script->cancelInvoke();
+    eng().stepFrames(3, 0.25f);
+    EXPECT_EQ(journal().size(), 2u);
+}
+
+TEST_F(Scheduled, CallsKeepRunningWhileHiddenAndEndWithTheirObject) {
+    script->invokeRepeating("Tick", 0.25f, 0.25f);
+    object("Host").setActive(false);
+    eng().stepFrames(2, 0.25f);
+    EXPECT_EQ(script->ticks, 2) << "hidden objects keep their delayed calls";
+    object("Host").setActive(true);
+    eng().destroy(object("Host"));
+    eng().step(0.25f); // the call of this frame still runs: the destroy comes at its end
+    EXPECT_EQ(journal(), (Lines{"tick@1", "tick@2", "tick@3"}));
+    eng().stepFrames(4, 0.25f);
+    EXPECT_EQ(journal().size(), 3u);
+    EXPECT_EQ(eng().delayedCallCount(), 0u);
+}
+
+TEST_F(Scheduled, CallOfAnUnknownMethodIsAContentError) {
+    engine::log::clear();
+    script->invoke("Nope", 0.1f);
+    EXPECT_EQ(eng().delayedCallCount(), 0u);
+    ASSERT_EQ(contentErrors().size(), 1u);
+    EXPECT_EQ(contentErrors()[0], "content error: scene Main, object Host, component TScript, "
+                                  "method Nope: no method of that name to call later");
+}
+
+TEST_F(Scheduled, FaultInADelayedCallIsLoggedAndTheRepeatGoesOn) {
+    auto& probe = object("Other").addComponent<TProbe>();
+    probe.label = "P";
+    probe.invokeRepeating("Fail", 0.25f, 0.25f);
+    script->invokeRepeating("Tick", 0.25f, 0.25f);
+    engine::log::clear();
+    eng().stepFrames(2, 0.25f);
+    EXPECT_EQ(contentErrors(),
+              (Lines{"content error: scene Main, object Other, component TProbe, method Fail: "
+                     "poked too hard",
+                     "content error: scene Main, object Other, component TProbe, method Fail: "
+                     "poked too hard"}));
+    EXPECT_EQ(script->ticks, 2);
+}
+
+// ---- timed sequences ------------------------------------------------------------------
+
+Task waitThen(float seconds, std::string label) {
+    co_await engine::wait(seconds);
+    note(TScript::stamp(label));
+}
+Task realtimeThen(float seconds, std::string label) {
+    co_await engine::waitRealtime(seconds);
+    note(TScript::stamp(label));
+}
+Task frames(int n, std::string label) {
+    for (int i = 0; i < n; ++i) {
+        co_await engine::nextFrame();
+        note(TScript::stamp(label));
+    }
+}
+Task endOfFrames(int n, std::string label) {
+    for (int i = 0; i < n; ++i) {
+        co_await engine::endOfFrame();
+        note(TScript::stamp(label));
+    }
+}
+Task untilFrame(long long frame, std::string label) {
+    co_await engine::waitUntil([frame] { return engine::time().frame >= frame; });
+    note(TScript::stamp(label));
+}
+Task child(std::string label) {
+    note(TScript::stamp(label + "0"));
+    co_await engine::wait(0.25f);
+    note(TScript::stamp(label + "1"));
+}
+Task parent() {
+    note(TScript::stamp("p0"));
+    co_await child("c");
+    note(TScript::stamp("p1"));
+    co_await child("d");
+    co_await frames(1, "f");
+    note(TScript::stamp("p2"));
+}
+Task grandparent() {
+    note(TScript::stamp("g0"));
+    co_await parent();
+    note(TScript::stamp("g1"));
+}
+Task instantChild() { co_return; }
+Task parentOfInstant() {
+    co_await instantChild();
+    note(TScript::stamp("after"));
+}
+
+struct SequenceCase {
+    const char* name;
+    std::function<Task()> make;
+    float timeScale;
+    int frames;
+    Lines expected;
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+
+class Sequences : public Scheduled, public ::testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(Sequences, ResumeInTheRightFrame) {
+    const auto& c = GetParam();
+    eng().time().timeScale = c.timeScale;
+    script->startCoroutine(c.make());
+    eng().stepFrames(c.frames, 0.25f);
+    EXPECT_EQ(journal(), c.expected);
+    if (!c.expected.empty()) {
+        EXPECT_EQ(eng().coroutineCount(), 0u) << "finished sequences are gone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, Sequences,
+    ::testing::Values(
+        SequenceCase{"Wait", [] { return waitThen(0.5f, "w"); }, 1, 5, {"w@2"}},
+        SequenceCase{"WaitZeroIsNextFrame", [] { return waitThen(0, "w"); }, 1, 3, {"w@1"}},
+        SequenceCase{"WaitAtHalfSpeed", [] { return waitThen(0.5f, "w"); }, 0.5f, 6, {"w@4"}},
+        SequenceCase{"WaitInStoppedTime", [] { return waitThen(0.5f, "w"); }, 0, 20, {}},
+        SequenceCase{
+            "RealtimeInStoppedTime", [] { return realtimeThen(0.5f, "r"); }, 0, 5, {"r@2"}},
+        SequenceCase{"NextFrame", [] { return frames(3, "n"); }, 1, 5, {"n@1", "n@2", "n@3"}},
+        SequenceCase{"NextFrameInStoppedTime", [] { return frames(2, "n"); }, 0, 5, {"n@1", "n@2"}},
+        SequenceCase{"EndOfFrame", [] { return endOfFrames(2, "e"); }, 1, 4, {"e@1", "e@2"}},
+        SequenceCase{"WaitUntil", [] { return untilFrame(3, "u"); }, 1, 6, {"u@3"}},
+        SequenceCase{
+            "WaitUntilAlreadyTrueWaitsAFrame", [] { return untilFrame(0, "u"); }, 1, 3, {"u@1"}},
+        SequenceCase{"Children",
+                     [] { return parent(); },
+                     1,
+                     6,
+                     {"p0@0", "c0@0", "c1@1", "p1@1", "d0@1", "d1@2", "f@3", "p2@3"}},
+        SequenceCase{
+            "Grandchildren",
+            [] { return grandparent(); },
+            1,
+            6,
+            {"g0@0", "p0@0", "c0@0", "c1@1", "p1@1", "d0@1", "d1@2", "f@3", "p2@3", "g1@3"}},
+        SequenceCase{"ChildThatEndsAtOnce", [] { return parentOfInstant(); }, 1, 1, {"after@0"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Scheduled, SequencesRunBetweenUpdateAndLateUpdateAndWaitsForTheEndAfterBoth) {
+    script->onUpdate = [](TScript&) { note(TScript::stamp("update")); };
+    script->onLate = [](TScript&) { note(TScript::stamp("late")); };
+    script->startCoroutine(frames(1, "seq"));
+    script->startCoroutine(endOfFrames(1, "eof"));
+    eng().step(0.25f);
+    EXPECT_EQ(journal(), (Lines{"update@1", "seq@1", "late@1", "eof@1"}));
+}
+
+Task endOfFrameTwice() {
+    co_await engine::endOfFrame();
+    note(TScript::stamp("first"));
+    co_await engine::endOfFrame(); // asked during the end of a frame: the next frame's end
+    note(TScript::stamp("second"));
+}
+
+TEST_F(Scheduled, EndOfFrameAskedAtTheEndOfAFrameMeansTheNextOne) {
+    script->startCoroutine(endOfFrameTwice());
+    eng().stepFrames(3, 0.25f);
+    EXPECT_EQ(journal(), (Lines{"first@1", "second@2"}));
+}
+
+TEST_F(Scheduled, StoppedByNameByIdOrAll) {
+    const int blink = script->startCoroutine("Blink");
+    const int counter = script->startCoroutine(frames(10, "n"), "Counter");
+    script->startCoroutine(waitThen(10, "w"));
+    EXPECT_NE(blink, 0);
+    EXPECT_EQ(eng().coroutineCount(), 3u);
+    eng().step(0.25f);
+    EXPECT_EQ(journal(), (Lines{"blink@1", "n@1"}));
+    script->stopCoroutine("Blink");
+    eng().step(0.25f);
+    EXPECT_EQ(journal().back(), "n@2");
+    script->stopCoroutine(counter);
+    eng().step(0.25f);
+    EXPECT_EQ(journal().size(), 3u);
+    EXPECT_EQ(eng().coroutineCount(), 1u);
+    script->stopAllCoroutines();
+    eng().step(0.25f);
+    EXPECT_EQ(eng().coroutineCount(), 0u);
+
+    // A method with an argument starts through the reflected call.
+    journal().clear();
+    EXPECT_TRUE(script->call("Count", 2));
+    eng().stepFrames(3, 0.25f);
+    EXPECT_EQ(journal(), (Lines{"count@4", "count@5"}));
+}
+
+TEST_F(Scheduled, HidingStopsSequencesForGood) {
+    script->startCoroutine("Blink");
+    eng().step(0.25f);
+    object("Host").setActive(false);
+    EXPECT_EQ(eng().coroutineCount(), 0u);
+    object("Host").setActive(true);
+    eng().stepFrames(4, 0.25f);
+    EXPECT_EQ(journal(), (Lines{"blink@1"})) << "showing again does not resume";
+}
+
+TEST_F(Scheduled, HidingAParentStopsTheSequencesBelow) {
+    auto& inner = eng().createObject("Inner", &object("Host")).addComponent<TScript>();
+    inner.startCoroutine("Blink");
+    eng().step(0.25f);
+    object("Host").setActive(false);
+    object("Host").setActive(true);
+    eng().stepFrames(3, 0.25f);
+    EXPECT_EQ(journal(), (Lines{"blink@1"}));
+}
+
+TEST_F(Scheduled, DestroyEndsSequencesAtTheEndOfTheFrame) {
+    script->startCoroutine("Blink");
+    eng().destroy(object("Host"));
+    eng().step(0.25f);
+    eng().stepFrames(3, 0.25f);
+    EXPECT_EQ(journal(), (Lines{"blink@1"}));
+    EXPECT_EQ(eng().coroutineCount(), 0u);
+}
+
+TEST_F(Scheduled, StartOnAHiddenObjectIsAContentError) {
+    object("Host").setActive(false);
+    engine::log::clear();
+    EXPECT_EQ(script->startCoroutine("Blink"), 0);
+    EXPECT_EQ(eng().coroutineCount(), 0u);
+    EXPECT_EQ(contentErrors(), (Lines{"content error: scene Main, object Host, component TScript, "
+                                      "method Blink: cannot start a sequence on a hidden object"}));
+    EXPECT_THROW(script->startCoroutine("Tick"), engine::ContentError);
+}
+
+Task failing() {
+    note(TScript::stamp("before"));
+    co_await engine::nextFrame();
+    engine::contentError("no such spot");
+    note("never");
+}
+Task failingChild() {
+    co_await failing();
+    note("never");
+}
+
+TEST_F(Scheduled, FaultInASequenceEndsItWithOneLineAndOthersGoOn) {
+    script->startCoroutine(failingChild(), "Wash");
+    script->startCoroutine(frames(3, "n"));
+    engine::log::clear();
+    eng().stepFrames(3, 0.25f);
+    EXPECT_EQ(journal(), (Lines{"before@0", "n@1", "n@2", "n@3"}));
+    EXPECT_EQ(contentErrors(), (Lines{"content error: scene Main, object Host, component TScript, "
+                                      "method Wash: no such spot"}));
+    EXPECT_EQ(eng().coroutineCount(), 0u);
+}
+
+Task destroysItsOwnObject(engine::GameObject* self) {
+    co_await engine::nextFrame();
+    engine::engine().destroyImmediate(*self);
+    note("destroyed");
+    co_await engine::nextFrame();
+    note("never");
+}
+
+TEST_F(Scheduled, SequenceThatDestroysItsOwnObjectEndsCleanly) {
+    script->startCoroutine(destroysItsOwnObject(&object("Host")));
+    eng().stepFrames(3, 0.25f);
+    EXPECT_EQ(journal(), (Lines{"destroyed"}));
+    EXPECT_EQ(eng().coroutineCount(), 0u);
+    EXPECT_EQ(eng().find("Host"), nullptr);
+}
+
+Task stopsItself(TScript* s) {
+    note("one");
+    s->stopCoroutine("Self");
+    co_await engine::nextFrame();
+    note("never");
+}
+
+TEST_F(Scheduled, SequenceThatStopsItselfEndsAtItsNextWait) {
+    script->startCoroutine(stopsItself(script), "Self");
+    eng().stepFrames(2, 0.25f);
+    EXPECT_EQ(journal(), (Lines{"one"}));
+    EXPECT_EQ(eng().coroutineCount(), 0u);
+}
+
+Task startsAnother(TScript* s) {
+    co_await engine::nextFrame();
+    s->startCoroutine(frames(2, "inner"));
+    note(TScript::stamp("outer"));
+}
+
+TEST_F(Scheduled, SequenceStartedFromASequenceRunsAtOnce) {
+    script->startCoroutine(startsAnother(script));
+    eng().stepFrames(3, 0.25f);
+    EXPECT_EQ(journal(), (Lines{"outer@1", "inner@2", "inner@3"}));
+}
+
+TEST_F(Scheduled, WaitsAreMeasuredFromWhenTheyStart) {
+    eng().stepFrames(4, 0.25f); // one second in
+    script->startCoroutine(waitThen(0.5f, "w"));
+    script->startCoroutine(realtimeThen(0.5f, "r"));
+    eng().stepFrames(3, 0.25f);
+    EXPECT_EQ(journal(), (Lines{"w@6", "r@6"}));
+}
+
+} // namespace
