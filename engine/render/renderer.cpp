@@ -223,6 +223,13 @@ void Renderer::applyScissor(const Batch& b) {
     }
     const double sx = static_cast<double>(viewW_) / screenW_;
     const double sy = static_cast<double>(viewH_) / screenH_;
+    for (float v : b.clip) {
+        if (!std::isfinite(v)) { // a broken rectangle shows nothing rather than everything
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 0, 0);
+            return;
+        }
+    }
     const float w = std::max(0.0f, b.clip[2]), h = std::max(0.0f, b.clip[3]);
     long x0 = std::lround(viewX_ + b.clip[0] * sx);
     long x1 = std::lround(viewX_ + (b.clip[0] + w) * sx);
@@ -281,7 +288,7 @@ void Renderer::draw(const draw::DrawList& list) {
     batch(list.maskShapes, 0, maskBatches_);
     batch(list.quads, maskCount, batches_);
 
-    if (!vertices_.empty()) {
+    if (!vertices_.empty() && program_) {
         GL_CHECK(glUseProgram(program_));
         glUniform4f(uProj_, 2.0f / static_cast<float>(screenW_),
                     -2.0f / static_cast<float>(screenH_), -1.0f, 1.0f);

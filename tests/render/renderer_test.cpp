@@ -4,6 +4,7 @@
 #include "engine/assets/catalogue.h"
 #include "engine/assets/font.h"
 #include "engine/core/log.h"
+#include "engine/render/gl.h"
 #include "render_support.h"
 
 using namespace rtest;
@@ -255,4 +256,26 @@ TEST(Renderer, ScreenFitsAWiderFramebufferWithBars) {
     EXPECT_NEAR(s.x, 10, 0.01);
     EXPECT_NEAR(s.y, 20, 0.01);
     r.setTarget(kW, kH, kW, kH);
+}
+
+TEST(Renderer, GlErrorsAreLoggedWithTheCallThatRaisedThem) {
+    frame();          // a current context
+    glEnable(0x1234); // not a capability: GL_INVALID_ENUM
+    const size_t before = engine::log::count();
+    engine::render::checkGl("glEnable(0x1234)", "/src/engine/render/renderer.cpp", 42);
+    ASSERT_EQ(engine::log::count(), before + 1);
+    EXPECT_EQ(engine::log::lines().back(),
+              "GL : GL_INVALID_ENUM (0x0500) after glEnable(0x1234) at renderer.cpp:42");
+    engine::render::checkGl("glFlush()", "x.cpp", 1); // no error pending: silent
+    EXPECT_EQ(engine::log::count(), before + 1);
+}
+
+TEST(Renderer, ClipRectangleThatIsNotANumberShowsNothing) {
+    auto list = listOn({0, 0, 0, 1});
+    draw::Quad q = rect(0, 0, kW, kH, {1, 1, 1, 1});
+    q.clipped = true;
+    q.clip[0] = std::nanf("");
+    q.clip[2] = q.clip[3] = 100;
+    list.quads.push_back(q);
+    EXPECT_TRUE(near(render(list), 50, 50, kBlack));
 }
