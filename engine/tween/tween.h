@@ -149,22 +149,43 @@ Tween value(GameObject& owner, float from, float end, float duration,
 Tween custom(GameObject& owner, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 end,
              uint8_t axes, float duration);
 
-// Colour alpha of any component with color() / setColor(Color) (sprites, UI images).
+// Colour alpha of any component with a `color` field (Sprite, Image, Text) or with
+// color() / setColor(Color).
 template <class C>
-requires requires(C& c) { c.setColor(c.color()); }
-Tween fade(C& c, float alpha, float duration) {
+concept ColorAccessors = requires(C& c) {
+    c.setColor(c.color());
+};
+template <class C>
+concept ColorField = requires(C& c) {
+    c.color.a = 0.0f;
+};
+
+template <class C>
+requires ColorAccessors<C> || ColorField<C> Tween fade(C& c, float alpha, float duration) {
     return accessor(
-        c, [](Component& t) { return Vec3(static_cast<C&>(t).color().a, 0, 0); },
+        c,
+        [](Component& t) {
+            auto& cc = static_cast<C&>(t);
+            if constexpr (ColorAccessors<C>)
+                return Vec3(cc.color().a, 0, 0);
+            else
+                return Vec3(cc.color.a, 0, 0);
+        },
         [](Component& t, Vec3 v) {
             auto& cc = static_cast<C&>(t);
-            Color col = cc.color();
-            col.a = v.x;
-            cc.setColor(col);
+            if constexpr (ColorAccessors<C>) {
+                Color col = cc.color();
+                col.a = v.x;
+                cc.setColor(col);
+            } else {
+                cc.color.a = v.x;
+            }
         },
         {alpha, 0, 0}, X, duration, "fade");
 }
 
-// Anchored position of any UI rectangle with anchoredPosition() / setAnchoredPosition(Vec2).
+// Anchored position of a UI rectangle (UiRect), or anything with anchoredPosition() /
+// setAnchoredPosition(Vec2).
 template <class R>
 requires requires(R& r) { r.setAnchoredPosition(r.anchoredPosition()); }
 Tween anchorPos(R& r, Vec2 p, float duration, uint8_t axes = XY) {
