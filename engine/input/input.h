@@ -75,7 +75,6 @@ private:
     bool held_ = false;
     bool cursorVisible_ = true;
     bool pressedThisFrame_ = false;
-    bool moved_ = false;
     Vec2 screen_;
     PointerLayer* pressLayer_ = nullptr; // the layer that owns the current press
     Ref<GameObject> pressed_;            // the object that owns the current world press

@@ -22,7 +22,7 @@ public:
     // True when something that takes the pointer lies under this screen point (pixels from
     // the top left, y down).
     virtual bool covers(Vec2 screen) const = 0;
-    // A press this layer took, then its moves (once per frame the pointer moved) and release.
+    // A press this layer took, then each move of it and its release.
     // pointerDown returns the object the press landed on (a button, the ad), or null; the
     // driver reports it as what was hit.
     virtual GameObject* pointerDown(Vec2 screen) = 0;

@@ -1,0 +1,2 @@
+# Colliders, contacts, queries, the camera and the pointer.
+salon_test(physics)
