@@ -8,9 +8,11 @@
 // Report order within one step: first every exit, then every enter, then every stay
 // (triggers only, from the step after the enter on). Within a pair the side that carries a
 // body hears first (between two bodies the older collider); within each group pairs go by
-// the creation order of the side that hears first, then of the other. A collider switched off inside a handler
-// ends its contacts there and then; reports of those contacts still waiting in the step's
-// batch are dropped, and a side that never heard the enter hears no exit either.
+// the creation order of the side that hears first, then of the other.
+//
+// A collider switched off inside a handler ends its contacts there and then; reports of
+// those contacts still waiting in the step's batch are dropped, and a side that never heard
+// the enter hears no exit either.
 //
 // Queries see colliders of active objects that are enabled, refreshed to their current
 // transforms. "Top" is by drawing order (drawingOrderOf, higher on top), then the smaller
