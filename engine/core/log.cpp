@@ -29,6 +29,14 @@ size_t count() {
     std::lock_guard g(state().m);
     return state().lines.size();
 }
+std::vector<std::string> since(size_t from, size_t* next) {
+    std::lock_guard g(state().m);
+    const auto& l = state().lines;
+    std::vector<std::string> out;
+    if (from < l.size()) out.assign(l.begin() + static_cast<long>(from), l.end());
+    if (next) *next = l.size();
+    return out;
+}
 void setEcho(bool on) { state().echo = on; }
 void clear() {
     std::lock_guard g(state().m);

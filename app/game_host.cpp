@@ -1,0 +1,115 @@
+#include "app/game_host.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+
+#if SALON_HAVE_RENDER
+#include <SDL2/SDL.h>
+
+#include "engine/draw/drawlist.h"
+#include "engine/render/frame.h"
+#endif
+#if SALON_DRIVER_HAVE_INPUT
+#include "engine/input/input.h"
+#endif
+#if SALON_DRIVER_HAVE_PLATFORM
+#include "platform/platform.h"
+#endif
+
+namespace app {
+
+namespace {
+constexpr float kHeadlessStep = 1.0f / 60.0f;
+constexpr float kLongestStep = 0.1f; // a stalled window must not throw the game far ahead
+} // namespace
+
+GameHost::GameHost(engine::Engine& engine, bool headless) : engine_(engine), headless_(headless) {}
+GameHost::~GameHost() = default;
+
+std::unique_ptr<GameHost> GameHost::create(engine::Engine& engine, bool headless,
+                                           std::string* error) {
+    std::unique_ptr<GameHost> host(new GameHost(engine, headless));
+    host->last_ = std::chrono::steady_clock::now();
+    if (headless) return host;
+#if SALON_HAVE_RENDER
+    engine::render::FrameOptions options;
+    options.headless = false;
+    options.screenWidth = engine.screenWidth();
+    options.screenHeight = engine.screenHeight();
+    options.window.width = engine.screenWidth();
+    options.window.height = engine.screenHeight();
+    host->frame_ = engine::render::Frame::create(options, error);
+    if (!host->frame_) return nullptr;
+    return host;
+#else
+    if (error) *error = "this build has no renderer: run with --headless";
+    return nullptr;
+#endif
+}
+
+void GameHost::frame() {
+    if (headless_) {
+        engine_.step(kHeadlessStep);
+        return;
+    }
+    pollWindow();
+    const auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    engine_.step(std::clamp(dt, 0.0f, kLongestStep));
+    draw();
+}
+
+void GameHost::pollWindow() {
+#if SALON_HAVE_RENDER
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_QUIT) {
+            closed_ = true;
+            engine_.requestQuit();
+            continue;
+        }
+#if SALON_DRIVER_HAVE_INPUT
+        auto& input = engine_.system<engine::input::Input>();
+        using engine::input::PointerAction;
+        if ((ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP) &&
+            ev.button.button == SDL_BUTTON_LEFT) {
+            auto p = frame_->windowToScreen({float(ev.button.x), float(ev.button.y)});
+            input.queue(ev.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up,
+                        p);
+        } else if (ev.type == SDL_MOUSEMOTION) {
+            input.queue(PointerAction::Move,
+                        frame_->windowToScreen({float(ev.motion.x), float(ev.motion.y)}));
+        }
+#endif
+    }
+#endif
+}
+
+void GameHost::draw() {
+#if SALON_HAVE_RENDER
+    if (!frame_) return;
+    engine::draw::DrawList list;
+#if SALON_DRIVER_HAVE_PLATFORM
+    platform::adScreen().appendQuads(list, engine_.screenWidth(), engine_.screenHeight());
+#endif
+    frame_->render(list);
+    frame_->present();
+#endif
+}
+
+std::string GameHost::screenshot(const std::string&, int&, int&) {
+    // The renderer is here, but the scene's sprites and UI are not turned into a draw list
+    // yet; a picture of the empty screen would pass for the game's.
+    return "screenshot is not available yet: the scene is not drawn by this build";
+}
+
+int GameHost::drawCalls() const {
+#if SALON_HAVE_RENDER
+    if (frame_) return frame_->stats().drawCalls;
+#endif
+    return 0;
+}
+
+} // namespace app

@@ -1,0 +1,45 @@
+// What runs the game's frames for the executable: a fixed 1/60 s step headless, or the real
+// clock with the window (drawing, presenting and feeding the window's pointer to the input).
+#pragma once
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/driver/driver.h"
+
+namespace engine {
+class Engine;
+namespace render {
+class Frame;
+}
+} // namespace engine
+
+namespace app {
+
+class GameHost final : public driver::Host {
+public:
+    // Windowed: null with the reason in *error when no window can be made.
+    static std::unique_ptr<GameHost> create(engine::Engine& engine, bool headless,
+                                            std::string* error);
+    ~GameHost() override;
+
+    bool headless() const override { return headless_; }
+    void frame() override;
+    std::string screenshot(const std::string& file, int& width, int& height) override;
+    int drawCalls() const override;
+
+    bool windowClosed() const { return closed_; }
+
+private:
+    GameHost(engine::Engine& engine, bool headless);
+    void pollWindow();
+    void draw();
+
+    engine::Engine& engine_;
+    bool headless_;
+    bool closed_ = false;
+    std::unique_ptr<engine::render::Frame> frame_;
+    std::chrono::steady_clock::time_point last_;
+};
+
+} // namespace app

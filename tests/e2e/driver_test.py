@@ -1,0 +1,526 @@
+"""End-to-end tests of the automation driver on the fixture scenes (fixtures/content)."""
+
+import json
+import os
+import shutil
+import tempfile
+import unittest
+
+from salon_driver import FIXTURES, DriverError, Salon
+
+PROBE = "DriverFixtureProbe"
+POINTER = "DriverFixturePointer"
+
+
+def game(**kw):
+    kw.setdefault("content", FIXTURES)
+    return Salon(**kw)
+
+
+class SceneAndClock(unittest.TestCase):
+    def test_launch_runs_first_frame_in_build_position_zero(self):
+        with game() as g:
+            a = g.scene()
+            self.assertEqual((a["scene"], a["index"]), ("driver_start", 0))
+            self.assertEqual(g.stats()["frame"], 1)
+
+    def test_scene_option_starts_elsewhere(self):
+        with game(scene="driver_second") as g:
+            self.assertEqual(g.scene()["index"], 1)
+            self.assertEqual(g.find(path="Second")["name"], "Second")
+
+    def test_load_by_name_and_index_runs_the_new_scene_first_frame(self):
+        with game() as g:
+            cursor = g.events()["next"]
+            frame = g.stats()["frame"]
+            self.assertEqual(g.load(scene="driver_second")["scene"], "driver_second")
+            # The switch frame, then the new scene's first frame.
+            self.assertEqual(g.stats()["frame"], frame + 2)
+            self.assertEqual(g.scene()["index"], 1)
+            with self.assertRaises(DriverError):
+                g.find(path="Board")
+            self.assertEqual(g.load(index=0)["scene"], "driver_start")
+            loads = [e for e in g.events(since=cursor)["events"] if e["kind"] == "scene_load"]
+            self.assertEqual(loads, [{"kind": "scene_load", "scene": "driver_second"},
+                                     {"kind": "scene_load", "scene": "driver_start"}])
+
+    def test_step_by_frames_and_seconds_at_sixty_frames_a_second(self):
+        with game() as g:
+            start = g.step(frames=0)
+            a = g.step(frames=3)
+            self.assertEqual(a["frame"], start["frame"] + 3)
+            self.assertAlmostEqual(a["time"] - start["time"], 3 / 60, places=5)
+            b = g.step(seconds=1.5)
+            self.assertEqual(b["frame"], a["frame"] + 90)
+            self.assertAlmostEqual(b["time"] - a["time"], 1.5, places=4)
+
+    def test_wait_for_an_object_to_show(self):
+        with game() as g:
+            g.call(path="Board", component=PROBE, method="Reveal")
+            t0 = g.step(frames=0)["time"]
+            a = g.wait(path="Board/Slot[1]", active=True, timeout=2)
+            self.assertAlmostEqual(a["time"] - t0, 0.5, delta=2 / 60)
+            self.assertTrue(g.find(path="Board/Slot[1]")["activeInHierarchy"])
+            # Already true: no frame is stepped.
+            frame = g.stats()["frame"]
+            g.wait(path="Board/Slot[1]", active=True)
+            self.assertEqual(g.stats()["frame"], frame)
+
+    def test_wait_times_out_after_its_game_seconds(self):
+        with game() as g:
+            frame = g.stats()["frame"]
+            a = g.attempt("wait", path="Board/Slot[1]", active=True, timeout=0.25)
+            self.assertFalse(a["ok"])
+            self.assertIn("timed out after 0.25 s", a["error"])
+            self.assertEqual(g.stats()["frame"], frame + 15)
+            a = g.attempt("wait", scene="driver_second", timeout=0.1)
+            self.assertIn("timed out", a["error"])
+            self.assertIn('"driver_start"', a["error"])
+
+    def test_wait_for_a_scene_and_for_an_object_to_go(self):
+        with game() as g:
+            self.assertIn("time", g.wait(scene="driver_start"))
+            g.wait(path="Board/Slot[1]", active=False, timeout=0)
+            g.wait(path="Nowhere", active=False, timeout=0)
+
+
+class Objects(unittest.TestCase):
+    def test_find_reports_the_object(self):
+        with game() as g:
+            a = g.find(path="Board")
+            self.assertEqual(a["path"], "Board")
+            self.assertEqual(a["tag"], "board")
+            self.assertEqual(a["position"], [1, 2, 0])
+            self.assertEqual(a["localScale"], [2, 2, 1])
+            self.assertEqual(a["rotation"], [0, 0, 0])
+            self.assertEqual(a["components"], ["Transform", PROBE])
+            # 540x960 screen, camera at the origin with half height 5.
+            self.assertEqual(a["screen"], [270 + 1 * 96, 480 - 2 * 96])
+            leaf = g.find(path="Board/Slot[2]/Leaf")
+            self.assertEqual(leaf["position"], [1, 2, 0])
+            self.assertTrue(leaf["activeInHierarchy"])
+
+    def test_repeated_sibling_names_take_an_index(self):
+        with game() as g:
+            kids = g.children(path="Board")["children"]
+            self.assertEqual(kids, [{"name": "Slot", "active": True},
+                                    {"name": "Slot", "active": False},
+                                    {"name": "Slot", "active": True}])
+            self.assertEqual(g.find(path="Board/Slot")["path"], "Board/Slot[0]")
+            self.assertEqual(g.find(path="Board/Slot[2]")["path"], "Board/Slot[2]")
+            hidden = g.find(path="Board/Slot[1]/Leaf")
+            self.assertTrue(hidden["active"])
+            self.assertFalse(hidden["activeInHierarchy"])
+            self.assertEqual(g.find(path="Twin[1]")["tag"], "board")
+            # By name: the first in hierarchy order, shown or not.
+            self.assertEqual(g.find(name="Leaf")["path"], "Board/Slot[1]/Leaf")
+            self.assertEqual(g.children(path="Board/Slot[0]")["children"], [])
+
+    def test_objects_by_component_binding_and_tag(self):
+        with game() as g:
+            self.assertEqual(g.objects(component=POINTER)["paths"], ["Pad", "Cover", "Under"])
+            # A base type finds its derived types.
+            self.assertEqual(g.objects(component="Collider")["paths"], ["Pad", "Cover", "Under"])
+            self.assertEqual(g.objects(component="Camera")["paths"], ["Main Camera"])
+            self.assertEqual(g.objects(binding="Bump")["paths"], ["Board"])
+            self.assertEqual(g.objects(binding="Nothing")["paths"], [])
+            self.assertEqual(g.objects(tag="board")["paths"], ["Board", "Twin[1]"])
+            self.assertEqual(g.objects(tag="slot")["paths"],
+                             ["Board/Slot[0]", "Board/Slot[1]", "Board/Slot[2]"])
+            self.assertEqual(g.objects(tag="slot", activeOnly=True)["paths"],
+                             ["Board/Slot[0]", "Board/Slot[2]"])
+            self.assertEqual(len(g.objects(component="Transform")["paths"]), 12)
+
+
+class Fields(unittest.TestCase):
+    def test_get_and_set_built_in_fields(self):
+        with game() as g:
+            get = lambda **k: g.get(**k)["value"]
+            self.assertEqual(get(path="Board", component="Transform", field="localPosition"),
+                             [1, 2, 0])
+            g.set(path="Board", component="Transform", field="position", value=[3, -1])
+            self.assertEqual(g.find(path="Board")["position"], [3, -1, 0])
+            self.assertEqual(g.find(path="Board/Slot[0]")["position"], [3, -1, 0])
+            self.assertEqual(get(path="Pad", component="CircleCollider", field="radius"), 0.5)
+            g.set(path="Pad", component="CircleCollider", field="radius", value=0.75)
+            self.assertEqual(get(path="Pad", component="CircleCollider", field="radius"), 0.75)
+            self.assertTrue(get(path="Pad", component="CircleCollider", field="enabled"))
+            g.set(path="Pad", component="Collider", field="enabled", value=False)
+            self.assertFalse(get(path="Pad", component="CircleCollider", field="enabled"))
+            self.assertEqual(get(path="Main Camera", component="Camera",
+                                 field="orthographicSize"), 5)
+
+    def test_get_and_set_reflected_fields_of_every_kind(self):
+        with game() as g:
+            def roundtrip(field, value, expect=None):
+                g.set(path="Board", component=PROBE, field=field, value=value)
+                got = g.get(path="Board", component=PROBE, field=field)["value"]
+                self.assertEqual(got, value if expect is None else expect, field)
+
+            self.assertEqual(g.get(path="Board", component=PROBE, field="count")["value"], 3)
+            self.assertEqual(g.get(path="Board", component=PROBE, field="speed")["value"], 0.3)
+            self.assertEqual(g.get(path="Board", component=PROBE, field="target")["value"],
+                             "Board/Slot[1]")
+            roundtrip("flag", True)
+            roundtrip("count", -7)
+            roundtrip("speed", 2.5)
+            roundtrip("label", "héllo")
+            roundtrip("offset", [1, 2], [1, 2, 0])
+            roundtrip("tint", [1, 0.5, 0.25, 1])
+            roundtrip("target", "Twin[1]")
+            roundtrip("target", None)
+            roundtrip("names", ["a", "b"])
+            roundtrip("enabled", False)
+            binding = g.get(path="Board", component=PROBE, field="onPing")["value"]
+            self.assertEqual(binding, [["Board", PROBE, "Bump", None]])
+
+    def test_static_fields(self):
+        with game() as g:
+            before = g.get(component=PROBE, field="totalBumps", static=True)["value"]
+            g.call(path="Board", component=PROBE, method="Bump")
+            self.assertEqual(g.get(component=PROBE, field="totalBumps", static=True)["value"],
+                             before + 1)
+            g.set(component=PROBE, field="lastLabel", static=True, value="set")
+            self.assertEqual(g.get(component=PROBE, field="lastLabel", static=True)["value"],
+                             "set")
+            g.call(path="Board", component=PROBE, method="SetLabel", arg="called")
+            self.assertEqual(g.get(component=PROBE, field="lastLabel", static=True)["value"],
+                             "called")
+
+    def test_call_runs_methods_as_a_binding_would(self):
+        with game() as g:
+            count = lambda: g.get(path="Board", component=PROBE, field="count")["value"]
+            frame = g.stats()["frame"]
+            g.call(path="Board", component=PROBE, method="Bump")
+            g.call(path="Board", component=PROBE, method="Add", arg=10)
+            self.assertEqual(count(), 14)
+            g.call(path="Board", component=PROBE, method="Ping")  # its event calls Bump
+            self.assertEqual(count(), 15)
+            g.call(path="Board", component=PROBE, method="Scale", arg=2)
+            self.assertEqual(g.get(path="Board", component=PROBE, field="speed")["value"], 0.6)
+            g.call(path="Board", component=PROBE, method="SetFlag", arg=True)
+            g.call(path="Board", component=PROBE, method="Aim", arg="Twin[0]")
+            self.assertEqual(g.get(path="Board", component=PROBE, field="target")["value"],
+                             "Twin[0]")
+            self.assertEqual(g.stats()["frame"], frame)  # no frame is stepped
+            g.call(path="Board", component=PROBE, method="Later")
+            g.step(seconds=1)
+            self.assertEqual(count(), 115)
+
+    def test_content_errors_inside_a_call_are_answered_and_logged(self):
+        with game() as g:
+            cursor = g.log()["next"]
+            a = g.attempt("call", path="Board", component=PROBE, method="Fail")
+            self.assertFalse(a["ok"])
+            self.assertIn("the fixture was told to fail", a["error"])
+            a = g.attempt("call", path="Board", component=PROBE, method="FailInSequence")
+            self.assertFalse(a["ok"])
+            self.assertIn("the fixture's sequence was told to fail", a["error"])
+            lines = g.log(since=cursor)["lines"]
+            self.assertEqual(len([l for l in lines if l.startswith("content error")]), 2, lines)
+            self.assertIn("object Board, component " + PROBE, lines[0])
+            g.call(path="Board", component=PROBE, method="Bump")  # and it goes on
+
+
+class Pointer(unittest.TestCase):
+    def counts(self, g, path):
+        return {f: g.get(path=path, component=POINTER, field=f)["value"]
+                for f in ("downs", "drags", "ups", "clicks")}
+
+    def test_click_presses_and_releases_through_the_input(self):
+        with game() as g:
+            frame = g.stats()["frame"]
+            self.assertEqual(g.click(path="Pad")["hit"], "Pad")
+            self.assertEqual(g.stats()["frame"], frame + 2)
+            self.assertEqual(self.counts(g, "Pad"), {"downs": 1, "drags": 0, "ups": 1,
+                                                     "clicks": 1})
+            self.assertIsNone(g.click(path="Board")["hit"])
+
+    def test_a_covered_object_does_not_react(self):
+        with game() as g:
+            # Under lies behind Cover (larger z) at the same point.
+            self.assertEqual(g.click(path="Under")["hit"], "Cover")
+            self.assertEqual(self.counts(g, "Under")["downs"], 0)
+            self.assertEqual(self.counts(g, "Cover")["clicks"], 1)
+            # A switched-off collider takes no press.
+            g.set(path="Pad", component="CircleCollider", field="enabled", value=False)
+            self.assertIsNone(g.click(path="Pad")["hit"])
+
+    def test_pointer_actions_in_world_and_screen_space(self):
+        with game() as g:
+            self.assertEqual(g.pointer(action="down", x=-2, y=-3)["hit"], "Pad")
+            g.pointer(action="move", x=-1.5, y=-3)
+            g.pointer(action="up", x=-1.5, y=-3)
+            c = self.counts(g, "Pad")
+            self.assertEqual((c["downs"], c["ups"], c["clicks"]), (1, 1, 1))
+            self.assertGreaterEqual(c["drags"], 1)
+            # Pad's screen point: (270 - 2 * 96, 480 + 3 * 96).
+            self.assertEqual(g.pointer(action="down", x=78, y=768, space="screen")["hit"],
+                             "Pad")
+            g.pointer(action="up", x=78, y=768, space="screen")
+            self.assertIsNone(g.pointer(action="down", x=0, y=0)["hit"])
+            g.pointer(action="up", x=0, y=0)
+
+    def test_drag_reports_the_hit_and_drives_a_drag_report_every_frame(self):
+        with game() as g:
+            frame = g.stats()["frame"]
+            a = g.drag(path="Pad", to=[0, -3], seconds=0.5)
+            self.assertEqual(a["hit"], "Pad")
+            # Press frame, 30 move frames, release frame.
+            self.assertEqual(g.stats()["frame"], frame + 32)
+            c = self.counts(g, "Pad")
+            self.assertEqual((c["downs"], c["drags"], c["ups"], c["clicks"]), (1, 30, 1, 0))
+            moved = g.get(path="Pad", component=POINTER, field="moved")["value"]
+            self.assertAlmostEqual(moved[0], 2, places=4)
+            self.assertAlmostEqual(moved[1], 0, places=4)
+
+    def test_drag_along_points_without_release(self):
+        with game() as g:
+            a = g.drag(from_=[-2, -3], via=[[-2, 0], [0, 0]], to=[0, -3], seconds=0.25,
+                       release=False)
+            self.assertEqual(a["hit"], "Pad")
+            c = self.counts(g, "Pad")
+            self.assertEqual((c["drags"], c["ups"]), (15, 0))
+            moved = g.get(path="Pad", component=POINTER, field="moved")["value"]
+            self.assertAlmostEqual(moved[0], 2, places=4)
+            self.assertAlmostEqual(moved[1], 0, places=4)
+            g.step(frames=2)  # still held: a report every frame
+            self.assertEqual(self.counts(g, "Pad")["drags"], 17)
+            g.pointer(action="up", x=0, y=-3)
+            self.assertEqual(self.counts(g, "Pad")["ups"], 1)
+            self.assertIsNone(g.drag(from_=[0, 4], to=[1, 4])["hit"])
+
+
+class Store(unittest.TestCase):
+    def test_prefs_read_write_and_delete(self):
+        with game() as g:
+            self.assertEqual(g.prefs(key="TotalCoins"), {"ok": True, "id": 1,
+                                                         "exists": False, "value": None})
+            g.prefs_set(key="TotalCoins", value=50)
+            g.prefs_set(key="Ratio", value=0.5)
+            g.prefs_set(key="Name", value="Ana")
+            g.prefs_set(key="Whole", value=7.0)
+            self.assertEqual(g.prefs(key="TotalCoins")["value"], 50)
+            self.assertEqual(g.prefs()["values"], {"TotalCoins": 50, "Ratio": 0.5,
+                                                   "Name": "Ana", "Whole": 7})
+            self.assertTrue(g.prefs_delete(key="Name")["existed"])
+            self.assertFalse(g.prefs_delete(key="Name")["existed"])
+            self.assertFalse(g.prefs(key="Name")["exists"])
+
+    def test_prefs_survive_quit_and_restart_with_the_same_data(self):
+        data = tempfile.mkdtemp(prefix="salon-e2e-")
+        try:
+            with game(data=data) as g:
+                g.prefs_set(key="TotalCoins", value=120)
+                g.prefs_set(key="CharacterNumber", value="3")
+                g.quit()
+                self.assertEqual(g.close(), 0)
+            with game(data=data) as g:
+                self.assertEqual(g.prefs(key="TotalCoins")["value"], 120)
+                self.assertEqual(g.prefs(key="CharacterNumber")["value"], "3")
+                g.prefs_set(key="TotalCoins", value=121)
+                # The end of the input flushes too.
+                self.assertEqual(g.close(), 0)
+            with game(data=data) as g:
+                self.assertEqual(g.prefs(key="TotalCoins")["value"], 121)
+        finally:
+            shutil.rmtree(data, ignore_errors=True)
+
+    def test_log_and_events_read_with_cursors(self):
+        with game() as g:
+            a = g.log()
+            start = a["next"]
+            g.attempt("call", path="Board", component=PROBE, method="Fail")
+            b = g.log(since=start)
+            self.assertEqual(len(b["lines"]), 1)
+            self.assertEqual(b["next"], start + 1)
+            self.assertEqual(g.log(since=b["next"])["lines"], [])
+            self.assertEqual(g.log(since=10 ** 9)["lines"], [])
+            e = g.events()
+            self.assertEqual(e["events"][0], {"kind": "scene_load", "scene": "driver_start"})
+            g.load(scene="driver_second")
+            f = g.events(since=e["next"])
+            self.assertEqual(f["events"], [{"kind": "scene_load", "scene": "driver_second"}])
+            self.assertEqual(f["next"], e["next"] + 1)
+
+    def test_stats(self):
+        with game() as g:
+            g.call(path="Board", component=PROBE, method="Later")
+            s = g.stats()
+            for k in ("frame", "drawCalls", "objects", "components", "tweens", "sequences",
+                      "delayedCalls", "updateMicros", "rssKB"):
+                self.assertIn(k, s)
+            self.assertEqual(s["objects"], 12)
+            self.assertEqual(s["sequences"], 1)
+            self.assertGreater(s["rssKB"], 1000)
+            self.assertGreaterEqual(s["updateMicros"], 0)
+
+
+class Platform(unittest.TestCase):
+    def test_device_switches(self):
+        with game() as g:
+            a = g.device(online=False, memoryMB=1024, graphics="OpenGL ES 2.0", pingMs=None)
+            self.assertEqual((a["online"], a["memoryMB"], a["graphics"], a["pingMs"]),
+                             (False, 1024, "OpenGL ES 2.0", None))
+            self.assertEqual(g.device(pingMs=250)["pingMs"], 250)
+            # A bad argument changes nothing.
+            self.assertFalse(g.attempt("device", online=True, memoryMB="lots")["ok"])
+            self.assertFalse(g.device()["online"])
+
+    def test_ads_and_ad(self):
+        with game() as g:
+            g.ads(network="primary", format="Rewarded", fill=False, delay=1.5)
+            g.ads(network="mediation", format="Banner", unit="unit-1", fill=True)
+            a = g.attempt("ads", network="primary", format="Poster")
+            self.assertFalse(a["ok"])
+            a = g.attempt("ad", action="close")  # nothing on screen
+            self.assertFalse(a["ok"])
+            self.assertTrue(a["error"])
+
+    def test_screenshot_answers_plainly(self):
+        with game() as g:
+            out = os.path.join(g.data, "shot.png")
+            a = g.attempt("screenshot", file=out)
+            if a["ok"]:
+                self.assertEqual((a["width"], a["height"]), (540, 960))
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+            else:
+                self.assertIn("not available yet", a["error"])
+                self.assertFalse(os.path.exists(out))
+
+
+BAD_LINES = [
+    ("not json", "not JSON"),
+    ("", "not JSON"),
+    ("[1, 2]", "must be a JSON object"),
+    ('"scene"', "must be a JSON object"),
+    ("{}", 'no "cmd"'),
+    ('{"cmd": 3}', '"cmd" must be a string'),
+    ('{"cmd": "dance"}', 'unknown command "dance"'),
+    ('{"cmd": "scene", "extra": 1}', 'unknown argument "extra"'),
+    ('{"cmd": "load"}', 'needs "scene" or "index"'),
+    ('{"cmd": "load", "scene": "nowhere"}', '"nowhere" is not in the build'),
+    ('{"cmd": "load", "index": 9}', "not in the build"),
+    ('{"cmd": "load", "index": "one"}', "whole number"),
+    ('{"cmd": "step"}', 'needs "seconds" or "frames"'),
+    ('{"cmd": "step", "frames": -1}', '"frames" must be from 0'),
+    ('{"cmd": "step", "frames": 1.5}', "whole number"),
+    ('{"cmd": "step", "seconds": "soon"}', "must be a number"),
+    ('{"cmd": "step", "seconds": 1e9}', '"seconds" must be from 0 to 3600'),
+    ('{"cmd": "wait"}', 'needs "scene", or "path"'),
+    ('{"cmd": "wait", "path": "Board"}', 'needs "active"'),
+    ('{"cmd": "wait", "scene": "nowhere"}', "not in the build"),
+    ('{"cmd": "find"}', 'needs "path" or "name"'),
+    ('{"cmd": "find", "path": "Nowhere"}', 'no object "Nowhere" at the top'),
+    ('{"cmd": "find", "path": "Board/Nope"}', 'no object "Nope" under "Board"'),
+    ('{"cmd": "find", "path": "Board/Slot[3]"}', '(3 named "Slot")'),
+    ('{"cmd": "find", "path": "Board/Slot[x]"}', "bad index"),
+    ('{"cmd": "find", "path": "Board/Slot[-1]"}', "bad index"),
+    ('{"cmd": "find", "path": "Board/Slot]"}', 'without "["'),
+    ('{"cmd": "find", "path": "Board//Slot"}', "empty name"),
+    ('{"cmd": "find", "path": ""}', "path is empty"),
+    ('{"cmd": "find", "path": 5}', '"path" must be a string'),
+    ('{"cmd": "find", "name": "Nobody"}', 'no object named "Nobody"'),
+    ('{"cmd": "objects"}', "exactly one of"),
+    ('{"cmd": "objects", "component": "Widget"}', 'unknown component type "Widget"'),
+    ('{"cmd": "objects", "tag": "x", "activeOnly": "yes"}', "true or false"),
+    ('{"cmd": "get", "path": "Board", "component": "Widget", "field": "order"}',
+     "unknown component type"),
+    ('{"cmd": "get", "path": "Board", "component": "Camera", "field": "x"}',
+     'has no Camera component'),
+    ('{"cmd": "get", "path": "Board", "component": "DriverFixtureProbe", "field": "nope"}',
+     'has no field "nope"'),
+    ('{"cmd": "get", "component": "DriverFixtureProbe", "field": "count"}', 'needs "path"'),
+    ('{"cmd": "get", "component": "DriverFixtureProbe", "field": "count", "static": true}',
+     "not a static field"),
+    ('{"cmd": "set", "path": "Board", "component": "DriverFixtureProbe", "field": "count"}',
+     'needs "value"'),
+    ('{"cmd": "set", "path": "Board", "component": "DriverFixtureProbe", "field": "count", '
+     '"value": "many"}', "wrong value for DriverFixtureProbe.count"),
+    ('{"cmd": "set", "path": "Board", "component": "DriverFixtureProbe", "field": "target", '
+     '"value": "Nowhere"}', 'missing reference "Nowhere"'),
+    ('{"cmd": "set", "path": "Board", "component": "Transform", "field": "position", '
+     '"value": [1]}', "wrong value"),
+    ('{"cmd": "call", "path": "Board", "component": "DriverFixtureProbe", "method": "Dance"}',
+     'has no method "Dance"'),
+    ('{"cmd": "call", "path": "Board", "component": "DriverFixtureProbe", "method": "Add"}',
+     'needs "arg"'),
+    ('{"cmd": "call", "path": "Board", "component": "DriverFixtureProbe", "method": "Add", '
+     '"arg": "x"}', "whole number"),
+    ('{"cmd": "call", "path": "Board", "component": "DriverFixtureProbe", "method": "Bump", '
+     '"arg": 1}', "takes no argument"),
+    ('{"cmd": "call", "path": "Board", "component": "DriverFixtureProbe", "method": "Aim", '
+     '"arg": "Nowhere"}', 'no object "Nowhere"'),
+    ('{"cmd": "click"}', 'needs "path"'),
+    ('{"cmd": "click", "path": "Nowhere"}', "no object"),
+    ('{"cmd": "pointer", "action": "tap", "x": 0, "y": 0}', '"action" must be'),
+    ('{"cmd": "pointer", "action": "down", "x": 0}', 'needs "y"'),
+    ('{"cmd": "pointer", "action": "down", "x": 0, "y": 0, "space": "moon"}', '"space" must'),
+    ('{"cmd": "drag", "to": [0, 0]}', 'needs "path" or "from"'),
+    ('{"cmd": "drag", "from": [0], "to": [0, 0]}', "must be a point"),
+    ('{"cmd": "drag", "from": [0, 0], "to": [0, 0], "via": [[1, 1], "x"]}', '"via"[1]'),
+    ('{"cmd": "prefs", "key": 1}', '"key" must be a string'),
+    ('{"cmd": "prefs_set", "key": "k", "value": true}', "must be a number or a string"),
+    ('{"cmd": "prefs_set", "key": "k", "value": 5000000000}', "32-bit"),
+    ('{"cmd": "prefs_delete"}', 'needs "key"'),
+    ('{"cmd": "log", "since": -1}', '"since" must be from 0'),
+    ('{"cmd": "events", "since": "start"}', "whole number"),
+    ('{"cmd": "device", "online": "yes"}', "true or false"),
+    ('{"cmd": "ads", "network": "other", "format": "Banner"}', ""),
+    ('{"cmd": "ad", "action": "skip"}', '"action" must be'),
+    ('{"cmd": "screenshot"}', 'needs "file"'),
+    ('{"cmd": "quit", "now": true}', 'unknown argument "now"'),
+    ('[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]',
+     "nests deeper"),
+]
+
+
+class BadInput(unittest.TestCase):
+    def test_each_bad_line_answers_a_failure_and_the_driver_goes_on(self):
+        with game() as g:
+            for line, fragment in BAD_LINES:
+                with self.subTest(line=line):
+                    a = g.raw(line)
+                    self.assertIs(a["ok"], False)
+                    self.assertIsInstance(a["error"], str)
+                    self.assertTrue(a["error"])
+                    self.assertIn(fragment, a["error"])
+                    self.assertNotIn("internal error", a["error"])
+            self.assertEqual(g.scene()["scene"], "driver_start")
+            self.assertEqual(g.close(), 0)
+
+    def test_the_id_is_echoed_in_failures_too(self):
+        with game() as g:
+            self.assertEqual(g.raw('{"cmd": "dance", "id": "x-1"}')["id"], "x-1")
+            self.assertEqual(g.raw('{"cmd": "scene", "id": {"n": [1, 2]}}')["id"],
+                             {"n": [1, 2]})
+
+    def test_a_line_over_one_mebibyte_is_skipped(self):
+        with game() as g:
+            long_line = '{"cmd": "find", "name": "' + "x" * (1 << 20) + '"}'
+            a = g.raw(long_line)
+            self.assertFalse(a["ok"])
+            self.assertIn("longer than 1048576 bytes", a["error"])
+            self.assertEqual(g.scene()["scene"], "driver_start")
+            # Just under the cap is read as usual.
+            a = g.raw('{"cmd": "find", "name": "' + "y" * ((1 << 20) - 40) + '"}')
+            self.assertIn("no object named", a["error"])
+
+    def test_invalid_utf8_is_a_failure(self):
+        with game() as g:
+            a = g.raw(b'{"cmd": "find", "name": "\xff\xfe"}')
+            self.assertFalse(a["ok"])
+            self.assertIn("not JSON", a["error"])
+
+    def test_nothing_but_answers_on_stdout_and_exit_zero_at_end_of_input(self):
+        with game() as g:
+            # The game logs (to stderr) while answering; every stdout line is an answer.
+            g.attempt("call", path="Board", component=PROBE, method="Fail")
+            g.attempt("load", scene="nowhere")
+            self.assertIn("content error", g.log_text())
+            self.assertEqual(g.close(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
