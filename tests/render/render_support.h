@@ -22,13 +22,15 @@ namespace draw = engine::draw;
 constexpr int kW = 200, kH = 200;
 
 // The frame every render test draws into; created once, because making a context costs.
+// It lives to the end of the process: tearing Mesa down at exit unloads its driver before
+// the leak checker can name what the driver still holds.
 inline engine::render::Frame& frame() {
-    static std::unique_ptr<engine::render::Frame> f = [] {
+    static engine::render::Frame* f = [] {
         std::string error;
         auto made = engine::render::Frame::create(
             {.headless = true, .screenWidth = kW, .screenHeight = kH}, &error);
         if (!made) ADD_FAILURE() << error;
-        return made;
+        return made.release();
     }();
     if (!f) throw std::runtime_error("no headless GL context");
     f->setScreenSize(kW, kH);
