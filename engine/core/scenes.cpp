@@ -115,7 +115,8 @@ std::shared_ptr<AsyncLoad> Scenes::loadAsync(const std::string& name) {
 
 std::shared_ptr<AsyncLoad> Scenes::loadAsync(int index) {
     if (index < 0 || index >= static_cast<int>(catalogue_.size()))
-        contentError("build position " + std::to_string(index) + " is not in the build");
+        contentError("build position " + std::to_string(index) + " is not in the build (" +
+                     std::to_string(catalogue_.size()) + " scenes)");
     return loadAsync(catalogue_[static_cast<size_t>(index)]);
 }
 
@@ -154,24 +155,28 @@ void Scenes::afterFrame() {
 }
 
 void Scenes::activate(const std::string& name) {
+    const nlohmann::json* file = sceneFile(name);
+    if (!file) {
+        // Nothing to build: tearing the running scene down would leave an empty screen.
+        log::warn("content error: scene " + name + ": scene file is missing or unreadable");
+        return;
+    }
     const std::string old = active_;
     engine_.unloadSceneObjects();
     active_ = name;
-    const nlohmann::json* file = sceneFile(name);
-    std::vector<GameObject*> roots;
-    if (!file) {
-        log::warn("content error: scene " + name + ": scene file is missing or unreadable");
-    } else {
-        SceneLoader loader(engine_, [this](const std::string& p) { return prefabFile(p); });
-        LoadResult r = loader.build(*file, "scenes/" + name + ".json");
-        for (auto& e : r.errors)
-            log::warn("content error: " + e);
-        roots = std::move(r.roots);
-    }
-    engine_.runSceneAwake(roots);
+    SceneLoader loader(engine_, [this](const std::string& p) { return prefabFile(p); });
+    LoadResult r = loader.build(*file, "scenes/" + name + ".json");
+    for (auto& e : r.errors)
+        log::warn("content error: " + e);
+    engine_.runSceneAwake(r.roots);
     auto listeners = listeners_;
-    for (auto& l : listeners)
-        l(old, name);
+    for (auto& l : listeners) {
+        try {
+            l(old, name);
+        } catch (const std::exception& e) {
+            engine_.reportContentError(nullptr, "active scene changed", e.what());
+        }
+    }
 }
 
 } // namespace engine
