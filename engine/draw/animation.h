@@ -69,6 +69,7 @@ private:
     float time_ = 0;
     bool playing_ = false;
     bool firstUpdate_ = false; // events at time 0 fire on the first update after play
+    int generation_ = 0;       // bumped by play and stop, so event handlers may call them
     std::map<std::string, bool> bools_;
     std::map<std::string, bool> reported_;
 };

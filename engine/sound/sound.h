@@ -34,6 +34,7 @@ public:
 
     void play();
     void playOneShot(const SoundAsset& oneShot, float volumeScale = 1);
+    void playOneShotNamed(const std::string& oneShot); // bindings: PlayOneShot("clip")
     void stop();
     bool isPlaying() const;
 

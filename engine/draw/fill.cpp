@@ -1,0 +1,169 @@
+#include "engine/draw/fill.h"
+
+#include <algorithm>
+
+#include "engine/assets/catalogue.h"
+#include "engine/draw/camera.h"
+#include "engine/draw/particles.h"
+#include "engine/draw/sprite.h"
+#include "engine/ui/layout.h"
+
+namespace engine::draw {
+
+namespace {
+
+// Orthographic, so world to screen is affine: three points give the whole map.
+struct View {
+    Vec2 origin, ex, ey;
+    Vec2 operator()(Vec3 w) const { return origin + ex * w.x + ey * w.y; }
+};
+
+const assets::SpriteInfo& infoOf(const SpriteAsset& sprite, const Component& user) {
+    const auto& cat = assets::catalogue();
+    if (const auto* info = cat.sprite(sprite.name)) return *info;
+    return cat.spriteOrPlaceholder(sprite.name, user.gameObject().path()); // logs once
+}
+
+// The picture around its pivot in the object's space, mirrored about the pivot by the flips.
+Quad spriteQuad(const assets::SpriteInfo& info, const Affine& toWorld, bool flipX, bool flipY,
+                const View& view) {
+    const Vec2 size = info.worldSize();
+    float x0 = -info.pivot.x * size.x, x1 = x0 + size.x;
+    float y0 = -info.pivot.y * size.y, y1 = y0 + size.y;
+    if (flipX) {
+        const float left = -x1;
+        x1 = -x0;
+        x0 = left;
+    }
+    if (flipY) {
+        const float bottom = -y1;
+        y1 = -y0;
+        y0 = bottom;
+    }
+    Quad q;
+    const Vec2 local[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+    float u0 = info.uv[0], v0 = info.uv[1], u1 = info.uv[2], v1 = info.uv[3];
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    const Vec2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    for (int i = 0; i < 4; ++i) {
+        q.corners[i] = view(toWorld.apply({local[i].x, local[i].y, 0}));
+        q.uv[i] = uv[i];
+    }
+    q.texture = info.page;
+    return q;
+}
+
+bool offScreen(const Quad& q, float w, float h) {
+    float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
+    for (const auto& c : q.corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    return x1 < 0 || y1 < 0 || x0 > w || y0 > h;
+}
+
+struct Item {
+    int order;
+    float z;
+    size_t sequence; // hierarchy order among items
+    Sprite* sprite;
+    Particles* particles;
+};
+
+} // namespace
+
+FillStats fill(Engine& engine, DrawList& list) {
+    list.clear();
+    FillStats stats;
+    if (Camera* cam = mainCamera(engine)) list.clearColor = cam->background;
+    const Vec2 o = worldToScreen(engine, {0, 0, 0});
+    const View view{o, worldToScreen(engine, {1, 0, 0}) - o, worldToScreen(engine, {0, 1, 0}) - o};
+    const float sw = static_cast<float>(engine.screenWidth());
+    const float sh = static_cast<float>(engine.screenHeight());
+
+    for (auto* m : engine.findComponents<SpriteMask>()) {
+        if (!m->enabled()) continue;
+        if (m->sprite.empty()) {
+            if (!m->reported) {
+                m->reported = true;
+                engine.reportContentError(m, "sprite",
+                                          "a sprite mask without a sprite masks nothing");
+            }
+            continue;
+        }
+        Quad q =
+            spriteQuad(infoOf(m->sprite, *m), m->transform().localToWorld(), false, false, view);
+        list.maskShapes.push_back(q);
+        ++stats.masks;
+    }
+
+    std::vector<Item> items;
+    size_t sequence = 0;
+    for (auto* s : engine.findComponents<Sprite>())
+        if (s->enabled() && !s->sprite.empty() && s->color.a > 0)
+            items.push_back({drawingOrder(s->sortingLayer, s->order), s->transform().position().z,
+                             sequence++, s, nullptr});
+    for (auto* p : engine.findComponents<Particles>())
+        if (p->enabled() && p->aliveCount() > 0)
+            items.push_back({drawingOrder(p->sortingLayer, p->order), p->transform().position().z,
+                             sequence++, nullptr, p});
+    // Back to front: lower order first; within an order the farther (greater z) first.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;
+        return a.sequence < b.sequence;
+    });
+
+    for (const auto& it : items) {
+        if (Sprite* s = it.sprite) {
+            Quad q = spriteQuad(infoOf(s->sprite, *s), s->transform().localToWorld(), s->flipX,
+                                s->flipY, view);
+            if (offScreen(q, sw, sh)) continue;
+            q.color = s->color;
+            q.mask = s->maskInteraction;
+            list.quads.push_back(q);
+            ++stats.sprites;
+            continue;
+        }
+        Particles& p = *it.particles;
+        const assets::SpriteInfo* info = p.sprite.empty() ? nullptr : &infoOf(p.sprite, p);
+        for (const auto& particle : p.particles()) {
+            const float half = p.sizeAt(particle) / 2;
+            const Vec2 c = particle.position;
+            Quad q;
+            const Vec2 corners[4] = {{c.x - half, c.y + half},
+                                     {c.x + half, c.y + half},
+                                     {c.x + half, c.y - half},
+                                     {c.x - half, c.y - half}};
+            for (int i = 0; i < 4; ++i)
+                q.corners[i] = view({corners[i].x, corners[i].y, 0});
+            if (info) {
+                q.texture = info->page;
+                q.uv[0] = {info->uv[0], info->uv[1]};
+                q.uv[1] = {info->uv[2], info->uv[1]};
+                q.uv[2] = {info->uv[2], info->uv[3]};
+                q.uv[3] = {info->uv[0], info->uv[3]};
+            } else {
+                q.texture = kWhiteTexture;
+                q.uv[0] = {0, 0};
+                q.uv[1] = {1, 0};
+                q.uv[2] = {1, 1};
+                q.uv[3] = {0, 1};
+            }
+            q.color = p.colorAt(particle);
+            if (q.color.a <= 0 || offScreen(q, sw, sh)) continue;
+            list.quads.push_back(q);
+            ++stats.particles;
+        }
+    }
+
+    ui::layout(engine);
+    ui::detail::appendDrawList(engine, list, stats);
+    stats.quads = static_cast<int>(list.quads.size());
+    return stats;
+}
+
+} // namespace engine::draw
