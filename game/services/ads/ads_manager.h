@@ -24,7 +24,7 @@ class AdsManager : public SingletonX<AdsManager> {
 public:
     // The mediation SDK's key as shipped; kept out of every log line and event.
     static constexpr const char* kMaxSdkKey =
-        "q7RkW2vLx9TnB4cYh6JmZ1sDf8GpU3eVa5KoN0iXr2HwQ7tLb9CyM4zSd6FjE1gPu8AkO3nRv5IlT0xWe2YhJ7c";
+        "q7RkW2vLx9TnB4cYh6JmZ1sDf8GpU3eVa5KoN0iXr2HwQ7tLb9CyM4zSd6FjE1gPu8AkO3nRv5IlT0xWe2YhJ7";
 
     // Designer-set.
     bool PersonalizedAds = false;
