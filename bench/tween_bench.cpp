@@ -13,6 +13,10 @@ namespace {
 long long g_allocations = 0;
 }
 
+// GCC sees these replacements inlined into library code and takes malloc / free for a
+// mismatched pair; they are the matching pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n) {
     ++g_allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;

@@ -22,7 +22,7 @@ enum class Kind : uint8_t {
     Value,
 };
 
-// Ends of passes land on frame boundaries up to float rounding of the frame time.
+// Ends of passes land on frame boundaries up to float rounding of the frame time (in passes).
 constexpr double kEndSlack = 1e-6;
 
 uint64_t key(Handle h) { return (uint64_t(h.index) << 32) | h.generation; }
@@ -76,7 +76,8 @@ struct Tweens::Impl {
         float duration = 0, delayLeft = 0, overshoot = kBackOvershoot;
         float power = 0; // jump height or shake strength
         float randomness = 0;
-        double elapsed = 0;
+        double passes = 0;    // passes played so far, fractions included
+        double perSecond = 0; // passes per second: 1 / duration
         long long bornFrame = 0;
         Handle object, target; // target: the component of an accessor tween
         Vec3 start, end, given;
@@ -159,6 +160,7 @@ struct Tweens::Impl {
         it.axes = axes;
         it.given = end;
         it.duration = duration;
+        it.perSecond = duration > 0 ? 1.0 / double(duration) : 0;
         it.bornFrame = engine.time().frame;
         it.object = o.handle();
         it.target = target ? target->handle() : o.handle();
@@ -282,11 +284,11 @@ struct Tweens::Impl {
         Vec3 a, b;
         for (int j = 1; j <= k + 1 && j < n; ++j) {
             if (j > 1) angle += 180.0f + (unit(s) * 2 - 1) * it.randomness;
+            if (j < k) continue;
             const float amp =
                 it.power * (it.fadeOut ? 1 - static_cast<float>(j) / static_cast<float>(n) : 1);
             const Vec3 p{std::cos(angle * kDeg2Rad) * amp, std::sin(angle * kDeg2Rad) * amp, 0};
-            if (j == k) a = p;
-            if (j == k + 1) b = p;
+            (j == k ? a : b) = p;
         }
         return a + (b - a) * f;
     }
@@ -353,7 +355,7 @@ struct Tweens::Impl {
             if (it.loops > 0) {
                 atEnd = it.loops % 2 == 1;
             } else {
-                const auto pass = static_cast<long long>(std::floor(it.elapsed / it.duration));
+                const auto pass = static_cast<long long>(it.passes);
                 atEnd = pass % 2 == 0;
             }
         }
@@ -403,19 +405,20 @@ struct Tweens::Impl {
                 it.delayLeft = 0;
                 begin(it, i, *o, c);
             }
-            it.elapsed += dt;
-            if (it.duration <= 0 ||
-                (it.loops > 0 && it.elapsed >= double(it.loops) * it.duration - kEndSlack)) {
+            if (it.duration <= 0) {
                 finish(i);
                 continue;
             }
-            const double d = it.duration;
-            if (it.loops < 0 && it.elapsed >= 2 * d) it.elapsed = std::fmod(it.elapsed, 2 * d);
-            double passes = it.elapsed / d;
-            auto pass = static_cast<long long>(std::floor(passes));
+            it.passes += double(dt) * it.perSecond;
+            if (it.loops > 0 && it.passes >= double(it.loops) - kEndSlack) {
+                finish(i);
+                continue;
+            }
+            if (it.loops < 0 && it.passes >= 2) it.passes = std::fmod(it.passes, 2.0);
+            auto pass = static_cast<long long>(it.passes);
             // A pass that ends on this frame shows its end, not the next pass's start.
-            if (pass > 0 && passes - double(pass) < kEndSlack / d) --pass;
-            float p = static_cast<float>(passes - double(pass));
+            if (pass > 0 && it.passes - double(pass) < kEndSlack) --pass;
+            float p = static_cast<float>(it.passes - double(pass));
             if (p > 1) p = 1;
             if (it.loopType == Loop::Yoyo && (pass & 1)) p = 1 - p;
             write(it, i, *o, c, valueAt(it, p));
