@@ -645,7 +645,10 @@ void Engine::reportContentError(const Component* c, const std::string& member,
     if (c && c->owner_) {
         line += ", object " + c->owner_->path() + ", component " + c->type().name;
     }
-    if (!member.empty()) line += ", " + std::string(c ? "method " : "") + member;
+    if (!member.empty()) {
+        const bool isField = c && c->type().findField(member);
+        line += ", " + std::string(c ? (isField ? "field " : "method ") : "") + member;
+    }
     line += ": " + what;
     log::warn(line);
 }
