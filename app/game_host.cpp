@@ -10,6 +10,9 @@
 #include "engine/draw/drawlist.h"
 #include "engine/render/frame.h"
 #endif
+#if SALON_DRIVER_HAVE_FILL
+#include "engine/draw/fill.h"
+#endif
 #if SALON_DRIVER_HAVE_INPUT
 #include "engine/input/input.h"
 #endif
@@ -91,18 +94,42 @@ void GameHost::draw() {
 #if SALON_HAVE_RENDER
     if (!frame_) return;
     engine::draw::DrawList list;
+#if SALON_DRIVER_HAVE_FILL
+    engine::draw::fill(engine_, list);
+#endif
 #if SALON_DRIVER_HAVE_PLATFORM
     platform::adScreen().appendQuads(list, engine_.screenWidth(), engine_.screenHeight());
 #endif
+    frame_->setScreenSize(engine_.screenWidth(), engine_.screenHeight());
     frame_->render(list);
-    frame_->present();
+    if (!headless_) frame_->present();
 #endif
 }
 
-std::string GameHost::screenshot(const std::string&, int&, int&) {
-    // The renderer is here, but the scene's sprites and UI are not turned into a draw list
-    // yet; a picture of the empty screen would pass for the game's.
-    return "screenshot is not available yet: the scene is not drawn by this build";
+std::string GameHost::screenshot(const std::string& file, int& width, int& height) {
+#if SALON_HAVE_RENDER && SALON_DRIVER_HAVE_FILL
+    if (headless_ && !frame_) {
+        // Headless frames are not drawn; the first picture asked for brings up an
+        // off-screen surface.
+        engine::render::FrameOptions options;
+        options.headless = true;
+        options.screenWidth = engine_.screenWidth();
+        options.screenHeight = engine_.screenHeight();
+        std::string error;
+        frame_ = engine::render::Frame::create(options, &error);
+        if (!frame_) return "screenshot cannot draw: " + error;
+    }
+    // The frame as it stands now (windowed: the one on screen, drawn again for the read).
+    if (headless_) draw();
+    if (!frame_->screenshot(file, &width, &height))
+        return "screenshot could not write " + file + " (see the log)";
+    return "";
+#else
+    (void)file;
+    (void)width;
+    (void)height;
+    return "screenshot is not available yet: this build does not draw the scene";
+#endif
 }
 
 int GameHost::drawCalls() const {

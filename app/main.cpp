@@ -23,6 +23,15 @@
 #if SALON_DRIVER_HAVE_PLATFORM
 #include "platform/platform.h"
 #endif
+#if SALON_DRIVER_HAVE_SOUND
+#include "engine/sound/sound.h"
+#endif
+#if SALON_DRIVER_HAVE_PARTICLES
+#include "engine/draw/particles.h"
+#endif
+#if SALON_HAVE_RENDER
+#include "engine/audio/openal/openal_output.h"
+#endif
 
 namespace {
 
@@ -90,6 +99,23 @@ void answer(std::FILE* out, const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), out);
     std::fputc('\n', out);
     std::fflush(out);
+}
+
+// Scene loads, sound requests and particle plays leave the game through the one event sink.
+void connectEvents(engine::Engine& eng) {
+    eng.scenes().onActiveSceneChanged([](const std::string&, const std::string& scene) {
+        platform::events::emit("scene_load", {{"scene", scene}});
+    });
+#if SALON_DRIVER_HAVE_SOUND
+    engine::sound::setListener([](const engine::sound::Notice& n) {
+        platform::events::emit("sound", {{"clip", n.clip}, {"source", n.source}, {"mode", n.mode}});
+    });
+#endif
+#if SALON_DRIVER_HAVE_PARTICLES
+    engine::draw::setParticlesListener([](const std::string& source, const char* mode) {
+        platform::events::emit("particles", {{"source", source}, {"mode", mode}});
+    });
+#endif
 }
 
 // Headless: read, answer, repeat; the clock moves only when a command steps it.
@@ -165,9 +191,11 @@ int main(int argc, char** argv) {
 #if SALON_DRIVER_HAVE_PLATFORM
     platform::configure({o.config.contentDir, o.config.dataDir, o.headless});
 #endif
-    eng.scenes().onActiveSceneChanged([](const std::string&, const std::string& scene) {
-        platform::events::emit("scene_load", {{"scene", scene}});
-    });
+    connectEvents(eng);
+#if SALON_HAVE_RENDER
+    // Headless runs keep the recording output: no sound card is needed or touched.
+    if (!o.headless) engine::audio::useDeviceOutput();
+#endif
 
     std::string error;
     auto host = app::GameHost::create(eng, o.headless, &error);

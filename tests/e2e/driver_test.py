@@ -1,15 +1,53 @@
 """End-to-end tests of the automation driver on the fixture scenes (fixtures/content)."""
 
-import json
 import os
 import shutil
+import struct
 import tempfile
 import unittest
+import zlib
 
 from salon_driver import FIXTURES, DriverError, Salon
 
 PROBE = "DriverFixtureProbe"
 POINTER = "DriverFixturePointer"
+
+
+def read_png(path):
+    """(width, height, rows of RGBA tuples) of an 8-bit RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert (depth, colour) == (8, 6), "expected 8-bit RGBA"
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride, rows, prev = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b = prev[i]
+            c = prev[i - 4] if i >= 4 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
+        prev = line
+    return width, height, rows
 
 
 def game(**kw):
@@ -377,17 +415,95 @@ class Platform(unittest.TestCase):
             self.assertFalse(a["ok"])
             self.assertTrue(a["error"])
 
-    def test_screenshot_answers_plainly(self):
-        with game() as g:
+    def test_screenshot_writes_the_current_frame(self):
+        with game(scene="driver_ui") as g:
             out = os.path.join(g.data, "shot.png")
-            a = g.attempt("screenshot", file=out)
-            if a["ok"]:
-                self.assertEqual((a["width"], a["height"]), (540, 960))
-                with open(out, "rb") as f:
-                    self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
-            else:
-                self.assertIn("not available yet", a["error"])
-                self.assertFalse(os.path.exists(out))
+            a = g.screenshot(file=out)
+            self.assertEqual((a["width"], a["height"]), (540, 960))
+            w, h, rows = read_png(out)
+            self.assertEqual((w, h), (540, 960))
+            # The play button (yellow) at its screen point; the backdrop (blue) at a corner.
+            x, y = g.find(path="Canvas/PlayBtn")["screen"]
+            r, gr, b, _ = rows[int(y) - 30][int(x) - 80]
+            self.assertTrue(r > 200 and 150 < gr < 255 and b < 100, (r, gr, b))
+            r, gr, b, _ = rows[5][5]
+            self.assertTrue(b > 180 and r < 100, (r, gr, b))
+            self.assertGreater(g.stats()["drawCalls"], 0)
+            # A change shows in the next picture.
+            g.set(path="Canvas/Backdrop", component="Image", field="color", value=[1, 0, 0, 1])
+            g.screenshot(file=out)
+            self.assertEqual(read_png(out)[2][5][5][:3], (255, 0, 0))
+            bad = g.attempt("screenshot", file=os.path.join(g.data, "no", "such", "x.png"))
+            self.assertFalse(bad["ok"])
+
+    def test_sound_requests_are_events(self):
+        with game(scene="driver_ui") as g:
+            cursor = g.events()["next"]
+            g.set(path="Chime", component="SoundSource", field="playing", value=True)
+            g.set(path="Chime", component="SoundSource", field="playing", value=False)
+            self.assertEqual(g.events(since=cursor)["events"],
+                             [{"kind": "sound", "clip": "ding", "source": "Chime", "mode": "play"},
+                              {"kind": "sound", "clip": "", "source": "Chime", "mode": "stop"}])
+
+
+class Interface(unittest.TestCase):
+    def count(self, g):
+        return g.get(path="Canvas", component=PROBE, field="count")["value"]
+
+    def test_click_on_a_button_runs_its_binding(self):
+        with game(scene="driver_ui") as g:
+            self.assertEqual(g.find(path="Canvas/PlayBtn")["screen"], [270, 280])
+            self.assertEqual(g.click(path="Canvas/PlayBtn")["hit"], "Canvas/PlayBtn")
+            self.assertEqual(self.count(g), 1)
+            # The label lets the pointer through to its button.
+            self.assertEqual(g.click(path="Canvas/PlayBtn/Label")["hit"], "Canvas/PlayBtn")
+            self.assertEqual(self.count(g), 2)
+
+    def test_a_button_that_is_not_interactable_or_is_covered_does_not_react(self):
+        with game(scene="driver_ui") as g:
+            self.assertEqual(g.click(path="Canvas/LockedBtn")["hit"], "Canvas/LockedBtn")
+            self.assertEqual(g.click(path="Canvas/HiddenBtn")["hit"], "Canvas/Curtain")
+            self.assertEqual(self.count(g), 0)
+            g.set(path="Canvas/LockedBtn", component="Button", field="interactable", value=True)
+            g.click(path="Canvas/LockedBtn")
+            self.assertEqual(self.count(g), 1)
+            g.set(path="Canvas/Curtain", component="Image", field="enabled", value=False)
+            g.click(path="Canvas/HiddenBtn")
+            self.assertEqual(self.count(g), 11)
+
+    def test_objects_by_button_binding(self):
+        with game(scene="driver_ui") as g:
+            self.assertEqual(g.objects(binding="Bump")["paths"],
+                             ["Canvas/PlayBtn", "Canvas/LockedBtn"])
+            self.assertEqual(g.objects(binding="Add")["paths"], ["Canvas/HiddenBtn"])
+            self.assertEqual(g.objects(component="Button", activeOnly=True)["paths"],
+                             ["Canvas/PlayBtn", "Canvas/LockedBtn", "Canvas/HiddenBtn"])
+
+    def test_built_in_ui_sprite_and_sound_fields(self):
+        with game(scene="driver_ui") as g:
+            def roundtrip(path, component, field, value):
+                g.set(path=path, component=component, field=field, value=value)
+                self.assertEqual(g.get(path=path, component=component, field=field)["value"],
+                                 value, component + "." + field)
+
+            self.assertEqual(g.get(path="Canvas/PlayBtn/Label", component="Text",
+                                   field="text")["value"], "Play")
+            roundtrip("Canvas/PlayBtn/Label", "Text", "text", "Go")
+            roundtrip("Canvas/PlayBtn", "Image", "fill", 0.25)
+            roundtrip("Canvas/PlayBtn", "Button", "interactable", False)
+            roundtrip("Canvas/PlayBtn", "UiRect", "anchoredPosition", [10, 20, 0])
+            self.assertEqual(g.get(path="Star", component="Sprite", field="order")["value"], 2)
+            roundtrip("Star", "Sprite", "order", 5)
+            roundtrip("Star", "Sprite", "enabled", False)
+            self.assertFalse(g.get(path="Chime", component="SoundSource",
+                                   field="playing")["value"])
+            # A built-in static.
+            g.set(component="SoundSource", field="globalVolume", static=True, value=0.5)
+            self.assertEqual(g.get(component="SoundSource", field="globalVolume",
+                                   static=True)["value"], 0.5)
+            self.assertEqual(g.get(path="Canvas/PlayBtn", component="Button",
+                                   field="onClick")["value"],
+                             [["Canvas", PROBE, "Bump", None]])
 
 
 BAD_LINES = [
