@@ -1,5 +1,6 @@
 #include "engine/render/textures.h"
 
+
 #include "engine/assets/catalogue.h"
 #include "engine/assets/font.h"
 #include "engine/core/log.h"
@@ -61,30 +62,51 @@ unsigned Textures::magenta() {
     return upload(1, 1, pixel, false);
 }
 
-unsigned Textures::loadPage(int id) {
-    const auto& pages = assets::catalogue().pages();
-    std::string path = id >= 0 && static_cast<size_t>(id) < pages.size()
-                           ? pages[static_cast<size_t>(id)].path
-                           : std::string();
-    int w = 0, h = 0, n = 0;
-    stbi_uc* pixels = path.empty() ? nullptr : stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!pixels) {
-        log::warn("content error: atlas page " + std::to_string(id) +
-                  (path.empty()
-                       ? std::string(" is not in the asset manifest")
-                       : " \"" + path + "\" cannot be decoded (" + stbi_failure_reason() + ")") +
-                  "; its sprites draw magenta");
-        return magenta();
+struct Decoded {
+    int w = 0, h = 0;
+    stbi_uc* pixels = nullptr; // premultiplied RGBA, or null
+    std::string error;
+};
+
+namespace {
+
+Decoded decodePage(const std::string& path) {
+    Decoded d;
+    int n = 0;
+    d.pixels = path.empty() ? nullptr : stbi_load(path.c_str(), &d.w, &d.h, &n, 4);
+    if (!d.pixels) {
+        d.error = path.empty()
+                      ? std::string(" is not in the asset manifest")
+                      : " \"" + path + "\" cannot be decoded (" + stbi_failure_reason() + ")";
+        return d;
     }
     // Premultiplied alpha keeps filtered edges free of dark fringes.
-    const size_t count = static_cast<size_t>(w) * h;
+    const size_t count = static_cast<size_t>(d.w) * d.h;
     for (size_t i = 0; i < count; ++i) {
-        stbi_uc* p = pixels + i * 4;
+        stbi_uc* p = d.pixels + i * 4;
         for (int c = 0; c < 3; ++c)
             p[c] = static_cast<stbi_uc>((p[c] * p[3] + 127) / 255);
     }
-    unsigned tex = upload(w, h, pixels, false);
-    stbi_image_free(pixels);
+    return d;
+}
+
+std::string pagePath(int id) {
+    const auto& pages = assets::catalogue().pages();
+    return id >= 0 && static_cast<size_t>(id) < pages.size() ? pages[static_cast<size_t>(id)].path
+                                                             : std::string();
+}
+
+} // namespace
+
+unsigned Textures::uploadPage(int id, Decoded& d) {
+    if (!d.pixels) {
+        log::warn("content error: atlas page " + std::to_string(id) + d.error +
+                  "; its sprites draw magenta");
+        return magenta();
+    }
+    unsigned tex = upload(d.w, d.h, d.pixels, false);
+    stbi_image_free(d.pixels);
+    d.pixels = nullptr;
     return tex;
 }
 
@@ -119,7 +141,8 @@ unsigned Textures::get(int id) {
             la[2 * i] = la[2 * i + 1] = f.atlas()[i];
         tex = upload(f.atlasWidth(), f.atlasHeight(), la.data(), true);
     } else if (id >= 0) {
-        tex = loadPage(id);
+        Decoded d = decodePage(pagePath(id));
+        tex = uploadPage(id, d);
     } else {
         tex = magenta(); // kMissingTexture, or an id nobody defined
     }
@@ -128,6 +151,8 @@ unsigned Textures::get(int id) {
 }
 
 void Textures::preloadAll() {
+    // One page at a time: decoding holds twice a page's pixels, and memory is the tighter
+    // budget on phones (a first frame needs one or two pages).
     const size_t n = assets::catalogue().pages().size();
     for (size_t i = 0; i < n; ++i)
         get(static_cast<int>(i));

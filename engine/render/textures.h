@@ -9,6 +9,8 @@
 
 namespace engine::render {
 
+struct Decoded; // a decoded page on its way to GL
+
 class Textures {
 public:
     ~Textures();
@@ -23,7 +25,7 @@ public:
 
 private:
     unsigned upload(int w, int h, const uint8_t* data, bool luminanceAlpha);
-    unsigned loadPage(int id);
+    unsigned uploadPage(int id, Decoded& d);
     unsigned magenta();
     void syncManifest();
     std::map<int, unsigned> textures_;

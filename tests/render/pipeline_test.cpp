@@ -149,6 +149,32 @@ TEST(ArtPipeline, PackerSpillsToNewPagesScalesGiantsAndReportsBadPictures) {
     fs::remove_all(dir);
 }
 
+TEST(ArtPipeline, PackerKeepsAFoldersPicturesTogether) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "salon_pack_groups";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::vector<uint8_t> px(60 * 60 * 4, 255);
+    ASSERT_TRUE(engine::render::writePng((dir / "s.png").string(), 60, 60, px));
+    // 128-pixel pages hold four 64-pixel cells. "menu" takes three; the two of "wash"
+    // would split over two pages if packed freely, so they move to a page together.
+    {
+        std::ofstream list(dir / "sprites.txt");
+        for (const char* name : {"menu/a", "menu/b", "menu/c", "wash/a", "wash/b"})
+            list << name << "\t" << (dir / "s.png").string() << "\t\n";
+    }
+    ASSERT_EQ(run(std::string(SALON_PACK) + " --list " + (dir / "sprites.txt").string() +
+                  " --out " + (dir / "out").string() + " --max 128 >/dev/null"),
+              0);
+    Catalogue cat;
+    ASSERT_TRUE(cat.load((dir / "out" / "manifest.json").string()));
+    ASSERT_EQ(cat.pages().size(), 2u);
+    for (const char* name : {"menu/a", "menu/b", "menu/c"})
+        EXPECT_EQ(cat.sprite(name)->page, 0) << name;
+    EXPECT_EQ(cat.sprite("wash/a")->page, 1);
+    EXPECT_EQ(cat.sprite("wash/b")->page, 1);
+    fs::remove_all(dir);
+}
+
 TEST(Catalogue, MalformedManifestsAreReportedNotTrusted) {
     const fs::path dir = fs::path(::testing::TempDir()) / "salon_manifest_test";
     fs::create_directories(dir);

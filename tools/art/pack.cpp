@@ -205,49 +205,92 @@ int main(int argc, char** argv) {
     std::sort(sprites.begin(), sprites.end(),
               [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
 
-    // Fill pages one after another: whatever does not fit one goes to the next.
+    // A screen's pictures should share as few pages as possible (fewer draw calls, fewer
+    // pages to hold in memory), so sprites go in groups by top folder: a group joins the
+    // open page if all of it fits there (the page is packed again as a whole, which packs
+    // tighter than adding to it); otherwise it fills the open page while that is less than
+    // three quarters full and opens a new page for the rest.
     struct Page {
         int w = 0, h = 0;
+        std::vector<size_t> members;
+        long long area = 0;
     };
-    std::vector<Page> pages;
-    std::vector<size_t> left(sprites.size());
-    for (size_t i = 0; i < left.size(); ++i)
-        left[i] = i;
-    while (!left.empty()) {
-        const int page = static_cast<int>(pages.size());
+    auto groupOf = [&](size_t i) {
+        const std::string& n = sprites[i].name;
+        return n.substr(0, n.find('/'));
+    };
+    // Packs the candidates into one page; returns those that did not fit.
+    auto packPage = [&](Page& page, std::vector<size_t> candidates) {
         std::vector<stbrp_node> nodes(static_cast<size_t>(maxPage));
         stbrp_context ctx;
         stbrp_init_target(&ctx, maxPage, maxPage, nodes.data(), static_cast<int>(nodes.size()));
-        std::vector<stbrp_rect> rects(left.size());
-        for (size_t i = 0; i < left.size(); ++i) {
-            rects[i].id = static_cast<int>(left[i]);
-            rects[i].w = sprites[left[i]].w + 2 * kPad;
-            rects[i].h = sprites[left[i]].h + 2 * kPad;
+        std::vector<stbrp_rect> rects(candidates.size());
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            rects[i].id = static_cast<int>(candidates[i]);
+            rects[i].w = sprites[candidates[i]].w + 2 * kPad;
+            rects[i].h = sprites[candidates[i]].h + 2 * kPad;
         }
         stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()));
         std::vector<size_t> rest;
-        Page p;
+        page = Page();
         for (const stbrp_rect& r : rects) {
-            Sprite& s = sprites[static_cast<size_t>(r.id)];
+            const auto id = static_cast<size_t>(r.id);
             if (!r.was_packed) {
-                rest.push_back(static_cast<size_t>(r.id));
+                rest.push_back(id);
                 continue;
             }
-            s.page = page;
-            s.x = r.x + kPad;
-            s.y = r.y + kPad;
-            p.w = std::max(p.w, r.x + r.w);
-            p.h = std::max(p.h, r.y + r.h);
+            Sprite& sp = sprites[id];
+            sp.x = r.x + kPad;
+            sp.y = r.y + kPad;
+            page.members.push_back(id);
+            page.area += static_cast<long long>(r.w) * r.h;
+            page.w = std::max(page.w, r.x + r.w);
+            page.h = std::max(page.h, r.y + r.h);
         }
-        if (rest.size() == left.size()) {
-            std::fprintf(stderr, "art: cannot place %zu sprites on a %d page\n", rest.size(),
-                         maxPage);
-            return 1;
-        }
-        pages.push_back(p);
         std::sort(rest.begin(), rest.end());
-        left.swap(rest);
+        return rest;
+    };
+    std::vector<Page> pages;
+    const long long pageArea = static_cast<long long>(maxPage) * maxPage;
+    for (size_t g = 0; g < sprites.size();) {
+        size_t end = g;
+        while (end < sprites.size() && groupOf(end) == groupOf(g))
+            ++end;
+        std::vector<size_t> pending;
+        for (size_t i = g; i < end; ++i)
+            pending.push_back(i);
+        g = end;
+        while (!pending.empty()) {
+            if (pages.empty()) pages.emplace_back();
+            Page& open = pages.back();
+            std::vector<size_t> both = open.members;
+            both.insert(both.end(), pending.begin(), pending.end());
+            Page trial;
+            std::vector<size_t> rest = packPage(trial, both);
+            const bool allFit = rest.empty();
+            const bool roomy = open.area * 4 < pageArea * 3;
+            // The open page's own sprites must stay on it when the group only partly fits.
+            bool keptOwn = std::all_of(open.members.begin(), open.members.end(), [&](size_t m) {
+                return std::find(rest.begin(), rest.end(), m) == rest.end();
+            });
+            if (allFit || (roomy && keptOwn && rest.size() < both.size())) {
+                open = trial;
+                pending = rest;
+                if (!pending.empty()) pages.emplace_back();
+            } else if (open.members.empty()) {
+                std::fprintf(stderr, "art: cannot place %zu sprites on a %d page\n", pending.size(),
+                             maxPage);
+                return 1;
+            } else {
+                packPage(open, open.members); // restore the open page's own placement
+                pages.emplace_back();
+            }
+        }
     }
+    if (!pages.empty() && pages.back().members.empty()) pages.pop_back();
+    for (size_t pi = 0; pi < pages.size(); ++pi)
+        for (size_t m : pages[pi].members)
+            sprites[m].page = static_cast<int>(pi);
 
     fs::create_directories(outDir);
     nlohmann::json manifest;
