@@ -42,6 +42,18 @@ bool readVec(const json& j, Vec3& out, float defaultZ) {
     return false;
 }
 
+// The string at key, or fallback when absent or not a string.
+std::string stringAt(const json& j, const char* key, const std::string& fallback) {
+    if (!j.is_object()) return fallback;
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+// Bounds that keep a hostile or mistaken file from building without end.
+constexpr int kMaxDepth = 64;          // nesting of children, prefabs and layouts
+constexpr size_t kMaxObjects = 20000;  // objects one file may build
+constexpr int kMaxLayoutCount = 10000; // instances of one layout
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -82,6 +94,8 @@ Value jsonToValue(const json& j, const FieldType& type,
             return j.get<int>() == 1;
         return wrong("true or false");
     case Kind::Int:
+        if (j.is_number_unsigned() && j.get<unsigned long long>() > INT32_MAX)
+            return wrong("a 32-bit integer");
         if (j.is_number_integer()) {
             auto v = j.get<long long>();
             if (v < INT32_MIN || v > INT32_MAX) return wrong("a 32-bit integer");
@@ -168,7 +182,9 @@ Value jsonToValue(const json& j, const FieldType& type,
             std::string target = b["target"].get<std::string>();
             GameObject* o = resolve(target);
             if (!o) contentError("missing binding target \"" + target + "\"");
-            std::string comp = b.value("component", std::string());
+            if (b.contains("component") && !b["component"].is_string() && !b["component"].is_null())
+                contentError("a binding's \"component\" is a type name: " + b.dump());
+            std::string comp = stringAt(b, "component", "");
             std::string method = b["method"].get<std::string>();
             const TypeInfo* t = comp.empty() ? nullptr : types::find(comp);
             if (!comp.empty() && !t) contentError("binding names unknown component " + comp);
@@ -182,6 +198,8 @@ Value jsonToValue(const json& j, const FieldType& type,
             if (b.contains("arg")) {
                 const json& a = b["arg"];
                 if (a.is_object() && a.contains("object")) {
+                    if (!a["object"].is_string())
+                        contentError("a binding's object argument is a path: " + a.dump());
                     GameObject* ao = resolve(a["object"].get<std::string>());
                     if (!ao) contentError("missing binding argument object " + a["object"].dump());
                     arg = objectToValue(ao);
@@ -203,7 +221,10 @@ Value jsonToValue(const json& j, const FieldType& type,
             try {
                 out.items.push_back(jsonToValue(j[i], *type.element, resolve));
             } catch (const ContentError& e) {
-                contentError("[" + std::to_string(i) + "]: " + e.what());
+                // "[i]: what", or "[i][k]: what" for a list inside a list.
+                const std::string inner = e.what();
+                contentError("[" + std::to_string(i) + "]" +
+                             (inner.rfind('[', 0) == 0 ? "" : ": ") + inner);
             }
         }
         return out;
@@ -248,6 +269,9 @@ struct SceneLoader::Impl {
     std::string file;
     std::vector<std::string> errors;
     std::vector<std::string> prefabStack;
+    int depth = 0;
+    size_t built = 0;
+    bool overBudget = false;
 
     // Where absolute paths resolve: the scene's roots, or a prefab's root by its file name.
     struct Scope {
@@ -258,6 +282,7 @@ struct SceneLoader::Impl {
         const FieldInfo* field;
         json value;
         std::string where;
+        std::string file; // the scene or prefab file the value came from
         std::shared_ptr<Scope> scope;
     };
     std::vector<PendingField> pending;
@@ -268,19 +293,23 @@ struct SceneLoader::Impl {
 
     GameObject* resolve(const std::string& path, GameObject& from, const Scope& scope) {
         if (path.empty()) return nullptr;
-        if (path == ".") return &from;
-        if (path.rfind("./", 0) == 0) return from.findChild(path.substr(2));
-        if (path.rfind("../", 0) == 0) {
+        if (path == "." || path == ".." || path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0) {
+            // Relative: leading "." and ".." segments, then names below.
             GameObject* cur = &from;
-            std::string rest = path;
-            while (rest.rfind("../", 0) == 0) {
-                cur = cur ? cur->parent() : nullptr;
-                rest = rest.substr(3);
+            size_t start = 0;
+            while (cur && start < path.size()) {
+                const size_t slash = path.find('/', start);
+                const std::string seg = path.substr(
+                    start, slash == std::string::npos ? std::string::npos : slash - start);
+                if (seg == "..")
+                    cur = cur->parent();
+                else if (seg != ".")
+                    return cur->findChild(path.substr(start));
+                if (slash == std::string::npos) return cur;
+                start = slash + 1;
             }
-            if (!cur) return nullptr;
-            return rest.empty() ? cur : cur->findChild(rest);
+            return nullptr; // a path ending in "/"
         }
-        if (path == "..") return from.parent();
         auto slash = path.find('/');
         std::string first = path.substr(0, slash);
         std::string name = first;
@@ -402,7 +431,7 @@ struct SceneLoader::Impl {
                     error(keyPath(cw, key), "unknown field \"" + key + "\" on " + typeName);
                     continue;
                 }
-                pending.push_back({comp, f, value, keyPath(cw, key), scope});
+                pending.push_back({comp, f, value, keyPath(cw, key), file, scope});
             }
         }
     }
@@ -414,6 +443,22 @@ struct SceneLoader::Impl {
             error(where, "expected an object");
             return;
         }
+        if (depth >= kMaxDepth) {
+            error(where, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            return;
+        }
+        if (built >= kMaxObjects) {
+            if (!overBudget) error(where, "more than " + std::to_string(kMaxObjects) + " objects");
+            overBudget = true;
+            return;
+        }
+        ++depth;
+        buildOne(spec, parent, where, scope, out);
+        --depth;
+    }
+
+    void buildOne(const json& spec, GameObject* parent, const std::string& where,
+                  const std::shared_ptr<Scope>& scope, std::vector<GameObject*>& out) {
         if (spec.contains("layout")) {
             buildLayout(spec, parent, where, scope, out);
             return;
@@ -453,6 +498,7 @@ struct SceneLoader::Impl {
             if (spec.contains("name") && spec["name"].is_string())
                 name = spec["name"].get<std::string>();
             o = &engine.createObject(name, parent);
+            ++built;
             applyHeader(*o, spec, where);
             if (spec.contains("components"))
                 applyComponents(*o, spec["components"], keyPath(where, "components"), scope, false);
@@ -492,20 +538,22 @@ struct SceneLoader::Impl {
             error(keyPath(where, "prefab"), "unknown prefab \"" + name + "\"");
             return nullptr;
         }
-        const json& root = file->contains("objects") && (*file)["objects"].is_array() &&
-                                   (*file)["objects"].size() == 1
-                               ? (*file)["objects"][0]
-                               : *file;
+        const bool wrapped = file->is_object() && file->contains("objects") &&
+                             (*file)["objects"].is_array() && (*file)["objects"].size() == 1;
+        const json& root = wrapped ? (*file)["objects"][0] : *file;
+        const std::string rootWhere = wrapped ? "$.objects[0]" : "$";
+        if (root.is_object() && root.contains("layout")) {
+            error(keyPath(where, "prefab"), "prefab \"" + name + "\" has a layout as its root");
+            return nullptr;
+        }
         prefabStack.push_back(name);
         const std::string saved = this->file;
         this->file = "prefabs/" + name + ".json";
         auto scope = std::make_shared<Scope>();
         std::vector<GameObject*> made;
-        buildSpec(root, parent, "$", scope, made);
-        if (!made.empty()) {
-            std::string rootName = root.value("name", std::string("GameObject"));
-            scope->roots.emplace_back(rootName, made.front());
-        }
+        buildSpec(root, parent, rootWhere, scope, made);
+        if (!made.empty())
+            scope->roots.emplace_back(stringAt(root, "name", "GameObject"), made.front());
         this->file = saved;
         prefabStack.pop_back();
         return made.empty() ? nullptr : made.front();
@@ -513,6 +561,7 @@ struct SceneLoader::Impl {
 
     void buildLayout(const json& spec, GameObject* parent, const std::string& where,
                      const std::shared_ptr<Scope>& scope, std::vector<GameObject*>& out) {
+        if (overBudget) return;
         const json& L = spec["layout"];
         const std::string lw = keyPath(where, "layout");
         if (!L.is_object() || !L.contains("kind") || !L["kind"].is_string()) {
@@ -533,14 +582,30 @@ struct SceneLoader::Impl {
                 error(keyPath(lw, key), "expected a number");
             return v;
         };
-        const int count = static_cast<int>(num("count", 0));
+        auto whole = [&](const char* key, int fallback, int lo, int hi) {
+            float v = num(key, static_cast<float>(fallback));
+            if (v < static_cast<float>(lo) || v > static_cast<float>(hi) || std::floor(v) != v) {
+                error(keyPath(lw, key), "expected a whole number from " + std::to_string(lo) +
+                                            " to " + std::to_string(hi));
+                return -1;
+            }
+            return static_cast<int>(v);
+        };
+        const int count = whole("count", 0, 0, kMaxLayoutCount);
+        if (count < 0) return;
         if (kind == "row") {
             Vec3 a = vec("from", {}), b = vec("to", {});
             for (int i = 0; i < count; ++i)
                 points.push_back(Vec3::lerp(a, b, count == 1 ? 0.0f : float(i) / float(count - 1)));
         } else if (kind == "grid") {
             Vec3 origin = vec("origin", {}), spacing = vec("spacing", {1, 1, 0});
-            int cols = static_cast<int>(num("columns", 1)), rows = static_cast<int>(num("rows", 1));
+            const int cols = whole("columns", 1, 1, kMaxLayoutCount);
+            const int rows = whole("rows", 1, 1, kMaxLayoutCount);
+            if (cols < 0 || rows < 0) return;
+            if (static_cast<long long>(cols) * rows > kMaxLayoutCount) {
+                error(lw, "a grid of more than " + std::to_string(kMaxLayoutCount) + " cells");
+                return;
+            }
             int n = count > 0 ? std::min(count, cols * rows) : cols * rows;
             for (int i = 0; i < n; ++i)
                 points.push_back(
@@ -588,8 +653,9 @@ struct SceneLoader::Impl {
             error(keyPath(lw, "kind"), "unknown layout \"" + kind + "\"");
             return;
         }
-        if (count < 0 || points.size() > 100000) {
-            error(keyPath(lw, "count"), "count out of range");
+        if (points.size() > static_cast<size_t>(kMaxLayoutCount)) {
+            error(keyPath(lw, "points"),
+                  "more than " + std::to_string(kMaxLayoutCount) + " points");
             return;
         }
         json item;
@@ -604,8 +670,8 @@ struct SceneLoader::Impl {
         for (const char* k :
              {"components", "overrides", "tag", "active", "rotation", "scale", "children"})
             if (spec.contains(k)) item[k] = spec[k];
-        const std::string pattern = spec.value("name", item.value("name", std::string("{i}")));
-        for (size_t i = 0; i < points.size(); ++i) {
+        const std::string pattern = stringAt(spec, "name", stringAt(item, "name", "{i}"));
+        for (size_t i = 0; i < points.size() && !overBudget; ++i) {
             json one = item;
             std::string nm = pattern;
             for (auto p = nm.find("{i}"); p != std::string::npos; p = nm.find("{i}"))
@@ -624,7 +690,16 @@ struct SceneLoader::Impl {
                 Value v = jsonToValue(p.value, p.field->type, resolver);
                 p.field->set(p.component, v);
             } catch (const std::exception& e) {
-                error(p.where, e.what());
+                // A list element's problem names the element: "...numbers[1]: what".
+                std::string where = p.where, what = e.what();
+                if (what.rfind('[', 0) == 0) {
+                    auto end = what.find("]: ");
+                    if (end != std::string::npos) {
+                        where += what.substr(0, end + 1);
+                        what = what.substr(end + 3);
+                    }
+                }
+                errors.push_back(p.file + ": " + where + ": " + what);
             }
         }
         pending.clear();
@@ -635,7 +710,7 @@ SceneLoader::SceneLoader(Engine& engine, PrefabLookup prefabs)
     : engine_(engine), prefabs_(std::move(prefabs)) {}
 
 LoadResult SceneLoader::build(const json& file, const std::string& fileName, GameObject* parent) {
-    Impl impl{engine_, prefabs_, fileName, {}, {}, {}};
+    Impl impl{engine_, prefabs_, fileName, {}, {}};
     LoadResult result;
     if (!file.is_object() || !file.contains("objects") || !file["objects"].is_array()) {
         result.errors.push_back(fileName + ": $: a scene file is {\"objects\": [...]}");
