@@ -57,37 +57,51 @@ float wrapDegrees(float d) {
 } // namespace
 
 struct Tweens::Impl {
-    // What every frame reads, packed; creation order is kept so a later tween on the same
-    // value writes last.
+    enum Flag : uint8_t {
+        Dead = 1,
+        Prepared = 2, // the from-form jump is done
+        Begun = 4,    // the delay is over and the start value known
+        Unscaled = 8,
+        Snap = 16,
+        Yoyo = 32,
+    };
+    // What every frame of a running tween reads, in one cache line. Creation order is kept,
+    // so a later tween on the same value writes last.
     struct Item {
-        uint32_t slot = 0;
+        Handle object;
+        double passes = 0; // passes played so far, fractions included
+        Vec3 start, end;
+        float perSecond = 0; // 1 / duration; 0 for a zero-length tween
+        float overshoot = kBackOvershoot;
+        int32_t loops = 1;
+        uint32_t bornFrame = 0; // low bits of the frame count
         Kind kind = Kind::Value;
         uint8_t axes = XYZ;
-        Ease ease = kDefaultEase;
-        Loop loopType = Loop::Restart;
-        bool dead = false;
-        bool prepared = false; // the from-form jump is done
-        bool begun = false;    // the delay is over and the start value known
-        bool startKnown = false;
-        bool isFrom = false, isRelative = false, isUnscaled = false, snap = false;
-        bool shortestWay = false, fadeOut = false;
-        int loops = 1;
-        int count = 1; // jump arcs or shake swings
-        float duration = 0, delayLeft = 0, overshoot = kBackOvershoot;
-        float power = 0; // jump height or shake strength
-        float randomness = 0;
-        double passes = 0;    // passes played so far, fractions included
-        double perSecond = 0; // passes per second: 1 / duration
-        long long bornFrame = 0;
-        Handle object, target; // target: the component of an accessor tween
-        Vec3 start, end, given;
-        uint64_t seed = 0;
+        uint8_t ease = static_cast<uint8_t>(kDefaultEase);
+        uint8_t flags = 0;
+        bool has(Flag f) const { return flags & f; }
+        void set(Flag f, bool on) { flags = on ? (flags | f) : (flags & ~f); }
+    };
+    // What jumps, shakes and accessor tweens read as well.
+    struct Extra {
+        Handle target; // the component of an accessor tween
         Getter get = nullptr;
         Setter set = nullptr;
-        const char* name = "";
+        float power = 0; // jump height or shake strength
+        float randomness = 0;
+        int count = 1; // jump arcs or shake swings
+        bool fadeOut = false;
+        uint64_t seed = 0;
+        int swing = -1; // the shake's present swing and its ends
+        Vec3 swingFrom, swingTo;
     };
-    // What only creation, custom values and completion touch.
+    // What only creation, the delay, completion and custom values touch.
     struct Cold {
+        uint32_t slot = 0;
+        Vec3 given;
+        float duration = 0, delayLeft = 0;
+        const char* name = "";
+        bool startKnown = false, isFrom = false, isRelative = false, shortestWay = false;
         std::function<void()> done;
         std::string method;
         std::function<Vec3()> get;
@@ -104,6 +118,7 @@ struct Tweens::Impl {
 
     Engine& engine;
     std::vector<Item> items;
+    std::vector<Extra> extra;
     std::vector<Cold> cold;
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
@@ -116,21 +131,13 @@ struct Tweens::Impl {
                                       kind + ": " + what);
     }
 
-    Item* itemOf(const Tween& t) {
-        const int idx = find(t.slot_, t.gen_);
-        return idx < 0 ? nullptr : &items[static_cast<size_t>(idx)];
-    }
-    Cold* coldOf(const Tween& t) {
-        const int idx = find(t.slot_, t.gen_);
-        return idx < 0 ? nullptr : &cold[static_cast<size_t>(idx)];
-    }
-
     int find(uint32_t slot, uint32_t gen) const {
         if (slot == 0 || slot >= slots.size()) return -1;
         const Slot& s = slots[slot];
         if (!s.used || s.generation != gen) return -1;
         return static_cast<int>(s.index);
     }
+    int indexOf(const Tween& t) const { return find(t.slot_, t.gen_); }
 
     Tween make(Tweens* self, GameObject& o, Component* target, Kind kind, Vec3 end, uint8_t axes,
                float duration, const char* name) {
@@ -154,28 +161,30 @@ struct Tweens::Impl {
         s.used = true;
         s.index = static_cast<uint32_t>(items.size());
         Item& it = items.emplace_back();
-        cold.emplace_back();
-        it.slot = slot;
+        Extra& ex = extra.emplace_back();
+        Cold& c = cold.emplace_back();
+        it.object = o.handle();
         it.kind = kind;
         it.axes = axes;
-        it.given = end;
-        it.duration = duration;
-        it.perSecond = duration > 0 ? 1.0 / double(duration) : 0;
-        it.bornFrame = engine.time().frame;
-        it.object = o.handle();
-        it.target = target ? target->handle() : o.handle();
-        it.name = name;
+        it.perSecond = duration > 0 ? 1 / duration : 0;
+        it.bornFrame = static_cast<uint32_t>(engine.time().frame);
+        ex.target = target ? target->handle() : o.handle();
+        c.slot = slot;
+        c.given = end;
+        c.duration = duration;
+        c.name = name;
         return Tween(self, slot, s.generation);
     }
 
-    void release(Item& it) {
-        if (it.dead) return;
-        it.dead = true;
+    void release(size_t i) {
+        Item& it = items[i];
+        if (it.has(Dead)) return;
+        it.set(Dead, true);
         ++dead;
-        Slot& s = slots[it.slot];
+        Slot& s = slots[cold[i].slot];
         s.used = false;
         ++s.generation;
-        freeSlots.push_back(it.slot);
+        freeSlots.push_back(cold[i].slot);
     }
 
     // Drops ended tweens, keeping the order of the others.
@@ -183,33 +192,36 @@ struct Tweens::Impl {
         if (dead == 0) return;
         size_t w = 0;
         for (size_t r = 0; r < items.size(); ++r) {
-            if (items[r].dead) continue;
+            if (items[r].has(Dead)) continue;
             if (w != r) {
-                items[w] = std::move(items[r]);
+                items[w] = items[r];
+                extra[w] = extra[r];
                 cold[w] = std::move(cold[r]);
-                slots[items[w].slot].index = static_cast<uint32_t>(w);
+                slots[cold[w].slot].index = static_cast<uint32_t>(w);
             }
             ++w;
         }
         items.resize(w);
+        extra.resize(w);
         cold.resize(w);
         dead = 0;
     }
 
     // The live target, or null when it is gone or about to be.
-    GameObject* objectOf(const Item& it, Component*& comp) const {
+    GameObject* objectOf(size_t i, Component*& comp) const {
+        const Item& it = items[i];
         auto* o = static_cast<GameObject*>(handles::resolve(it.object));
         if (!o || o->destroyPending()) return nullptr;
         comp = nullptr;
         if (it.kind == Kind::Accessor) {
-            comp = static_cast<Component*>(handles::resolve(it.target));
+            comp = static_cast<Component*>(handles::resolve(extra[i].target));
             if (!comp) return nullptr;
         }
         return o;
     }
 
-    Vec3 read(const Item& it, size_t i, GameObject& o, Component* c) const {
-        switch (it.kind) {
+    Vec3 read(size_t i, GameObject& o, Component* c) const {
+        switch (items[i].kind) {
         case Kind::Position:
         case Kind::Jump:
             return worldPos(o);
@@ -222,47 +234,55 @@ struct Tweens::Impl {
         case Kind::LocalEuler:
             return o.transform().localEulerAngles();
         case Kind::Accessor:
-            return it.get(*c);
+            return extra[i].get(*c);
         case Kind::Custom:
             return cold[i].get();
         case Kind::Value:
-            return it.start;
+            return items[i].start;
         }
         return {};
     }
 
-    void write(const Item& it, size_t i, GameObject& o, Component* c, Vec3 v) {
+    void write(size_t i, GameObject& o, Component* c, Vec3 v) {
+        const Item& it = items[i];
         if (it.kind == Kind::Value) {
-            cold[i].apply(it.snap ? std::round(v.x) : v.x);
+            cold[i].apply(it.has(Snap) ? std::round(v.x) : v.x);
             return;
         }
-        if (it.snap) v = {std::round(v.x), std::round(v.y), std::round(v.z)};
-        if (it.axes != XYZ) {
-            const Vec3 cur = read(it, i, o, c);
+        if (it.has(Snap)) v = {std::round(v.x), std::round(v.y), std::round(v.z)};
+        Transform& t = o.transform();
+        auto merge = [&](Vec3 cur) {
             if (!(it.axes & X)) v.x = cur.x;
             if (!(it.axes & Y)) v.y = cur.y;
             if (!(it.axes & Z)) v.z = cur.z;
-        }
+        };
+        const bool all = it.axes == XYZ;
         switch (it.kind) {
         case Kind::Position:
         case Kind::Jump:
+            if (!all) merge(worldPos(o));
             setWorldPos(o, v);
             break;
         case Kind::LocalPosition:
         case Kind::LocalJump:
         case Kind::Shake:
-            o.transform().setLocalPosition(v);
+            if (!all) merge(t.localPosition());
+            t.setLocalPosition(v);
             break;
         case Kind::LocalScale:
-            o.transform().setLocalScale(v);
+            if (!all) merge(t.localScale());
+            t.setLocalScale(v);
             break;
         case Kind::LocalEuler:
-            o.transform().setLocalEulerAngles(v);
+            if (!all) merge(t.localEulerAngles());
+            t.setLocalEulerAngles(v);
             break;
         case Kind::Accessor:
-            it.set(*c, v);
+            if (!all) merge(extra[i].get(*c));
+            extra[i].set(*c, v);
             break;
         case Kind::Custom:
+            if (!all) merge(cold[i].get());
             cold[i].set(v);
             break;
         case Kind::Value:
@@ -270,67 +290,88 @@ struct Tweens::Impl {
         }
     }
 
-    // Shake offset at eased progress e: straight lines between swing points; point 0 and the
-    // last point are the start itself.
-    static Vec3 shakeOffset(const Item& it, float e) {
-        const int n = it.count;
-        float pos = e * static_cast<float>(n);
+    // Swing point j of a shake: 0 and the last are the start itself. Point j lies on the
+    // far side of point j - 1 (half a turn on), off that line by up to the randomness.
+    static Vec3 swingPoint(const Extra& ex, int j) {
+        const int n = ex.count;
+        if (j <= 0 || j >= n) return {};
+        uint64_t base = ex.seed, mine = ex.seed ^ (uint64_t(j) * 0xD1B54A32D192ED03ull);
+        const float angle = unit(base) * 360.0f + 180.0f * static_cast<float>(j - 1) +
+                            (unit(mine) * 2 - 1) * ex.randomness;
+        const float amp =
+            ex.power * (ex.fadeOut ? 1 - static_cast<float>(j) / static_cast<float>(n) : 1);
+        return {std::cos(angle * kDeg2Rad) * amp, std::sin(angle * kDeg2Rad) * amp, 0};
+    }
+
+    // Shake offset at eased progress e: straight lines between the swing points.
+    static Vec3 shakeOffset(Extra& ex, float e) {
+        const int n = ex.count;
+        const float pos = e * static_cast<float>(n);
         int k = static_cast<int>(std::floor(pos));
         if (k < 0) k = 0;
         if (k > n - 1) k = n - 1;
         const float f = std::fmin(std::fmax(pos - static_cast<float>(k), 0.0f), 1.0f);
-        uint64_t s = it.seed;
-        float angle = unit(s) * 360.0f;
-        Vec3 a, b;
-        for (int j = 1; j <= k + 1 && j < n; ++j) {
-            if (j > 1) angle += 180.0f + (unit(s) * 2 - 1) * it.randomness;
-            if (j < k) continue;
-            const float amp =
-                it.power * (it.fadeOut ? 1 - static_cast<float>(j) / static_cast<float>(n) : 1);
-            const Vec3 p{std::cos(angle * kDeg2Rad) * amp, std::sin(angle * kDeg2Rad) * amp, 0};
-            (j == k ? a : b) = p;
+        if (ex.swing != k) {
+            ex.swing = k;
+            ex.swingFrom = swingPoint(ex, k);
+            ex.swingTo = swingPoint(ex, k + 1);
         }
-        return a + (b - a) * f;
+        return ex.swingFrom + (ex.swingTo - ex.swingFrom) * f;
     }
 
-    Vec3 valueAt(const Item& it, float p) const {
-        const float e = evaluate(it.ease, p, it.overshoot);
-        if (it.kind == Kind::Shake) return it.start + shakeOffset(it, e);
+    Vec3 valueAt(size_t i, float p) {
+        const Item& it = items[i];
+        // The default and linear curves inline: they are most of what runs.
+        float e;
+        if (it.ease == static_cast<uint8_t>(Ease::OutQuad))
+            e = p * (2 - p);
+        else if (it.ease == static_cast<uint8_t>(Ease::Linear))
+            e = p;
+        else
+            e = evaluate(static_cast<Ease>(it.ease), p, it.overshoot);
+        if (it.kind == Kind::Shake) return it.start + shakeOffset(extra[i], e);
         Vec3 v = it.start + (it.end - it.start) * e;
         if (it.kind == Kind::Jump || it.kind == Kind::LocalJump) {
-            const float s = e * static_cast<float>(it.count);
+            const Extra& ex = extra[i];
+            const float s = e * static_cast<float>(ex.count);
             float f = s - std::floor(s);
             if (e >= 1 || e <= 0) f = 0;
-            v.y += it.power * 4 * f * (1 - f);
+            v.y += ex.power * 4 * f * (1 - f);
         }
         return v;
     }
 
-    Vec3 finalValue(const Item& it, bool atEnd) const {
-        if (!atEnd || it.kind == Kind::Shake || it.ease == Ease::Punch) return it.start;
+    Vec3 finalValue(size_t i, bool atEnd) const {
+        const Item& it = items[i];
+        if (!atEnd || it.kind == Kind::Shake || static_cast<Ease>(it.ease) == Ease::Punch)
+            return it.start;
         return it.end;
     }
 
-    void prepare(Item& it, size_t i, GameObject& o, Component* c) {
-        it.prepared = true;
-        if (!it.isFrom || it.kind == Kind::Shake) return;
-        const Vec3 cur = read(it, i, o, c);
-        it.start = it.isRelative ? cur + it.given : it.given;
+    void prepare(size_t i, GameObject& o, Component* c) {
+        Item& it = items[i];
+        Cold& cd = cold[i];
+        it.set(Prepared, true);
+        if (!cd.isFrom || it.kind == Kind::Shake) return;
+        const Vec3 cur = read(i, o, c);
+        it.start = cd.isRelative ? cur + cd.given : cd.given;
         it.end = cur;
-        it.startKnown = true;
-        write(it, i, o, c, it.start);
+        cd.startKnown = true;
+        write(i, o, c, it.start);
     }
 
-    void begin(Item& it, size_t i, GameObject& o, Component* c) {
-        it.begun = true;
-        if (!it.startKnown) {
-            it.start = read(it, i, o, c);
-            it.startKnown = true;
+    void begin(size_t i, GameObject& o, Component* c) {
+        Item& it = items[i];
+        Cold& cd = cold[i];
+        it.set(Begun, true);
+        if (!cd.startKnown) {
+            it.start = read(i, o, c);
+            cd.startKnown = true;
         }
-        if (it.isFrom) return;
-        it.end = it.isRelative ? it.start + it.given : it.given;
+        if (cd.isFrom) return;
+        it.end = cd.isRelative ? it.start + cd.given : cd.given;
         if (it.kind == Kind::Shake) it.end = it.start;
-        if (it.shortestWay && it.kind == Kind::LocalEuler) {
+        if (cd.shortestWay && it.kind == Kind::LocalEuler) {
             it.end.x = it.start.x + wrapDegrees(it.end.x - it.start.x);
             it.end.y = it.start.y + wrapDegrees(it.end.y - it.start.y);
             it.end.z = it.start.z + wrapDegrees(it.end.z - it.start.z);
@@ -340,31 +381,25 @@ struct Tweens::Impl {
     // Final value, then the callback. Nothing of the item is used after the callback runs:
     // it may make or end tweens.
     void finish(size_t i) {
-        Item& it = items[i];
-        if (it.dead) return;
+        if (items[i].has(Dead)) return;
         Component* c = nullptr;
-        GameObject* o = objectOf(it, c);
+        GameObject* o = objectOf(i, c);
         if (!o) {
-            release(it);
+            release(i);
             return;
         }
-        if (!it.prepared) prepare(it, i, *o, c);
-        if (!it.begun) begin(it, i, *o, c);
+        if (!items[i].has(Prepared)) prepare(i, *o, c);
+        if (!items[i].has(Begun)) begin(i, *o, c);
+        const Item& it = items[i];
         bool atEnd = true;
-        if (it.loopType == Loop::Yoyo && it.duration > 0) {
-            if (it.loops > 0) {
-                atEnd = it.loops % 2 == 1;
-            } else {
-                const auto pass = static_cast<long long>(it.passes);
-                atEnd = pass % 2 == 0;
-            }
-        }
-        write(it, i, *o, c, finalValue(it, atEnd));
+        if (it.has(Yoyo) && it.perSecond > 0)
+            atEnd = it.loops > 0 ? it.loops % 2 == 1 : static_cast<long long>(it.passes) % 2 == 0;
+        write(i, *o, c, finalValue(i, atEnd));
         std::function<void()> done = std::move(cold[i].done);
         std::string method = std::move(cold[i].method);
         const Handle objectHandle = it.object;
-        const char* name = it.name;
-        release(it);
+        const char* name = cold[i].name;
+        release(i);
         if (done) {
             try {
                 done();
@@ -383,29 +418,31 @@ struct Tweens::Impl {
     void advance() {
         compact();
         const Time& time = engine.time();
+        const auto frame = static_cast<uint32_t>(time.frame);
         for (size_t i = 0; i < items.size(); ++i) {
             Item& it = items[i];
-            if (it.dead) continue;
+            if (it.has(Dead)) continue;
             Component* c = nullptr;
-            GameObject* o = objectOf(it, c);
+            GameObject* o = objectOf(i, c);
             if (!o) {
-                release(it);
+                release(i);
                 continue;
             }
-            if (!it.prepared) prepare(it, i, *o, c);
-            float dt = it.isUnscaled ? time.unscaledDeltaTime : time.deltaTime;
-            if (it.bornFrame == time.frame) {
-                if (it.duration > 0 || it.delayLeft > 0) continue;
+            if (!it.has(Prepared)) prepare(i, *o, c);
+            float dt = it.has(Unscaled) ? time.unscaledDeltaTime : time.deltaTime;
+            if (it.bornFrame == frame) {
+                if (it.perSecond > 0 || cold[i].delayLeft > 0) continue;
                 dt = 0;
             }
-            if (!it.begun) {
-                it.delayLeft -= dt;
-                if (it.delayLeft > 0) continue;
-                dt = -it.delayLeft;
-                it.delayLeft = 0;
-                begin(it, i, *o, c);
+            if (!it.has(Begun)) {
+                float& delayLeft = cold[i].delayLeft;
+                delayLeft -= dt;
+                if (delayLeft > 0) continue;
+                dt = -delayLeft;
+                delayLeft = 0;
+                begin(i, *o, c);
             }
-            if (it.duration <= 0) {
+            if (it.perSecond <= 0) {
                 finish(i);
                 continue;
             }
@@ -420,8 +457,8 @@ struct Tweens::Impl {
             if (pass > 0 && it.passes - double(pass) < kEndSlack) --pass;
             float p = static_cast<float>(it.passes - double(pass));
             if (p > 1) p = 1;
-            if (it.loopType == Loop::Yoyo && (pass & 1)) p = 1 - p;
-            write(it, i, *o, c, valueAt(it, p));
+            if (it.has(Yoyo) && (pass & 1)) p = 1 - p;
+            write(i, *o, c, valueAt(i, p));
         }
         compact();
     }
@@ -440,6 +477,7 @@ void Tweens::advance() { impl_->advance(); }
 size_t Tweens::running() const { return impl_->items.size() - impl_->dead; }
 void Tweens::reserve(size_t n) {
     impl_->items.reserve(n);
+    impl_->extra.reserve(n);
     impl_->cold.reserve(n);
     impl_->slots.reserve(n + 1);
     impl_->freeSlots.reserve(n + 1);
@@ -447,12 +485,17 @@ void Tweens::reserve(size_t n) {
 
 // ---- handles -----------------------------------------------------------------------------
 
+// The tween behind a handle, or return: a stale handle touches nothing.
 #define SALON_TWEEN_ITEM                                                                           \
     if (!sys_) return *this;                                                                       \
     Tweens::Impl& m = *sys_->impl_;                                                                \
-    const int idx = m.find(slot_, gen_);                                                           \
-    if (idx < 0) return *this;                                                                     \
-    Tweens::Impl::Item& it = m.items[static_cast<size_t>(idx)]
+    const int found = m.find(slot_, gen_);                                                         \
+    if (found < 0) return *this;                                                                   \
+    const auto i = static_cast<size_t>(found);                                                     \
+    Tweens::Impl::Item& it = m.items[i];                                                           \
+    Tweens::Impl::Cold& cd = m.cold[i];                                                            \
+    (void)it;                                                                                      \
+    (void)cd
 
 namespace {
 const GameObject* objectOf(const Tweens::Impl::Item& it) {
@@ -462,21 +505,23 @@ const GameObject* objectOf(const Tweens::Impl::Item& it) {
 
 Tween& Tween::ease(Ease e) {
     SALON_TWEEN_ITEM;
-    it.ease = e;
+    it.ease = static_cast<uint8_t>(e);
     return *this;
 }
 Tween& Tween::ease(int number) {
     SALON_TWEEN_ITEM;
-    if (!easeFromNumber(number, it.ease))
-        m.bad(objectOf(it), it.name,
+    Ease e = Ease::Linear;
+    if (!easeFromNumber(number, e))
+        m.bad(objectOf(it), cd.name,
               "ease number " + std::to_string(number) + " is outside 0..32; it runs linear");
+    it.ease = static_cast<uint8_t>(e);
     return *this;
 }
 Tween& Tween::overshoot(float s) {
     SALON_TWEEN_ITEM;
     if (!isFinite(s)) {
-        m.bad(objectOf(it), it.name, "overshoot is not a finite number");
-        m.release(it);
+        m.bad(objectOf(it), cd.name, "overshoot is not a finite number");
+        m.release(i);
         return *this;
     }
     it.overshoot = s;
@@ -485,54 +530,52 @@ Tween& Tween::overshoot(float s) {
 Tween& Tween::delay(float seconds) {
     SALON_TWEEN_ITEM;
     if (!isFinite(seconds)) {
-        m.bad(objectOf(it), it.name, "delay is not a finite number");
-        m.release(it);
+        m.bad(objectOf(it), cd.name, "delay is not a finite number");
+        m.release(i);
         return *this;
     }
-    it.delayLeft = seconds > 0 ? seconds : 0;
+    cd.delayLeft = seconds > 0 ? seconds : 0;
     return *this;
 }
 Tween& Tween::loops(int count, Loop type) {
     SALON_TWEEN_ITEM;
     it.loops = count < 0 ? -1 : (count == 0 ? 1 : count);
-    it.loopType = type;
+    it.set(Tweens::Impl::Yoyo, type == Loop::Yoyo);
     return *this;
 }
 Tween& Tween::from() {
     SALON_TWEEN_ITEM;
-    it.isFrom = true;
+    cd.isFrom = true;
     return *this;
 }
 Tween& Tween::relative() {
     SALON_TWEEN_ITEM;
-    it.isRelative = true;
+    cd.isRelative = true;
     return *this;
 }
 Tween& Tween::unscaled(bool on) {
     SALON_TWEEN_ITEM;
-    it.isUnscaled = on;
+    it.set(Tweens::Impl::Unscaled, on);
     return *this;
 }
 Tween& Tween::snapping(bool on) {
     SALON_TWEEN_ITEM;
-    it.snap = on;
+    it.set(Tweens::Impl::Snap, on);
     return *this;
 }
 Tween& Tween::shortest(bool on) {
     SALON_TWEEN_ITEM;
-    it.shortestWay = on;
+    cd.shortestWay = on;
     return *this;
 }
 Tween& Tween::onComplete(std::function<void()> fn) {
     SALON_TWEEN_ITEM;
-    (void)it;
-    m.cold[static_cast<size_t>(idx)].done = std::move(fn);
+    cd.done = std::move(fn);
     return *this;
 }
 Tween& Tween::onComplete(std::string method) {
     SALON_TWEEN_ITEM;
-    (void)it;
-    m.cold[static_cast<size_t>(idx)].method = std::move(method);
+    cd.method = std::move(method);
     return *this;
 }
 #undef SALON_TWEEN_ITEM
@@ -541,14 +584,14 @@ bool Tween::isPlaying() const { return sys_ && sys_->impl_->find(slot_, gen_) >=
 
 void Tween::kill() {
     if (!sys_) return;
-    const int idx = sys_->impl_->find(slot_, gen_);
-    if (idx >= 0) sys_->impl_->release(sys_->impl_->items[static_cast<size_t>(idx)]);
+    const int found = sys_->impl_->find(slot_, gen_);
+    if (found >= 0) sys_->impl_->release(static_cast<size_t>(found));
 }
 
 void Tween::complete() {
     if (!sys_) return;
-    const int idx = sys_->impl_->find(slot_, gen_);
-    if (idx >= 0) sys_->impl_->finish(static_cast<size_t>(idx));
+    const int found = sys_->impl_->find(slot_, gen_);
+    if (found >= 0) sys_->impl_->finish(static_cast<size_t>(found));
 }
 
 // ---- makers ------------------------------------------------------------------------------
@@ -590,9 +633,11 @@ Tween makeJump(GameObject& o, Vec3 end, float power, int count, float duration, 
     }
     Tween t = s.impl().make(&s, o, nullptr, local ? Kind::LocalJump : Kind::Jump, end, XYZ,
                             duration, name);
-    if (auto* it = s.impl().itemOf(t)) {
-        it->power = power;
-        it->count = count < 1 ? 1 : count;
+    const int i = s.impl().indexOf(t);
+    if (i >= 0) {
+        auto& ex = s.impl().extra[static_cast<size_t>(i)];
+        ex.power = power;
+        ex.count = count < 1 ? 1 : count;
     }
     return t;
 }
@@ -613,15 +658,17 @@ Tween shake(GameObject& o, float duration, float strength, int vibrato, float ra
         return {};
     }
     Tween t = s.impl().make(&s, o, nullptr, Kind::Shake, {}, XY, duration, "shake");
-    if (auto* it = s.impl().itemOf(t)) {
-        it->power = std::fabs(strength);
-        it->count = vibrato < 1 ? 1 : vibrato;
-        it->randomness = std::fmin(std::fmax(randomness, 0.0f), 180.0f);
-        it->snap = snapping;
-        it->fadeOut = fadeOut;
+    const int i = s.impl().indexOf(t);
+    if (i >= 0) {
+        auto& ex = s.impl().extra[static_cast<size_t>(i)];
+        ex.power = std::fabs(strength);
+        ex.count = vibrato < 1 ? 1 : vibrato;
+        ex.randomness = std::fmin(std::fmax(randomness, 0.0f), 180.0f);
+        ex.fadeOut = fadeOut;
         Random& r = o.engine().random();
         const uint64_t hi = r.next();
-        it->seed = (hi << 32) | r.next();
+        ex.seed = (hi << 32) | r.next();
+        t.snapping(snapping);
     }
     return t;
 }
@@ -631,9 +678,11 @@ Tween accessor(Component& target, Getter get, Setter set, Vec3 end, uint8_t axes
     GameObject& o = target.gameObject();
     Tweens& s = systemOf(o);
     Tween t = s.impl().make(&s, o, &target, Kind::Accessor, end, axes, duration, kind);
-    if (auto* it = s.impl().itemOf(t)) {
-        it->get = get;
-        it->set = set;
+    const int i = s.impl().indexOf(t);
+    if (i >= 0) {
+        auto& ex = s.impl().extra[static_cast<size_t>(i)];
+        ex.get = get;
+        ex.set = set;
     }
     return t;
 }
@@ -646,10 +695,12 @@ Tween value(GameObject& owner, float from, float end, float duration,
         return {};
     }
     Tween t = s.impl().make(&s, owner, nullptr, Kind::Value, {end, 0, 0}, X, duration, "value");
-    if (auto* it = s.impl().itemOf(t)) {
-        it->start = {from, 0, 0};
-        it->startKnown = true;
-        s.impl().coldOf(t)->apply = std::move(apply);
+    const int i = s.impl().indexOf(t);
+    if (i >= 0) {
+        s.impl().items[static_cast<size_t>(i)].start = {from, 0, 0};
+        auto& cd = s.impl().cold[static_cast<size_t>(i)];
+        cd.startKnown = true;
+        cd.apply = std::move(apply);
     }
     return t;
 }
@@ -658,9 +709,11 @@ Tween custom(GameObject& owner, std::function<Vec3()> get, std::function<void(Ve
              uint8_t axes, float duration) {
     Tweens& s = systemOf(owner);
     Tween t = s.impl().make(&s, owner, nullptr, Kind::Custom, end, axes, duration, "custom");
-    if (auto* c = s.impl().coldOf(t)) {
-        c->get = std::move(get);
-        c->set = std::move(set);
+    const int i = s.impl().indexOf(t);
+    if (i >= 0) {
+        auto& cd = s.impl().cold[static_cast<size_t>(i)];
+        cd.get = std::move(get);
+        cd.set = std::move(set);
     }
     return t;
 }
@@ -670,8 +723,10 @@ Tween custom(GameObject& owner, std::function<Vec3()> get, std::function<void(Ve
 void kill(GameObject& target) {
     auto* s = target.engine().findSystem<Tweens>();
     if (!s) return;
-    for (auto& it : s->impl().items)
-        if (!it.dead && it.object == target.handle()) s->impl().release(it);
+    auto& m = s->impl();
+    for (size_t i = 0; i < m.items.size(); ++i)
+        if (!m.items[i].has(Tweens::Impl::Dead) && m.items[i].object == target.handle())
+            m.release(i);
 }
 
 void complete(GameObject& target) {
@@ -681,14 +736,15 @@ void complete(GameObject& target) {
     // Tweens that callbacks make on the way are left to run.
     const size_t n = s->impl().items.size();
     for (size_t i = 0; i < n; ++i)
-        if (!s->impl().items[i].dead && s->impl().items[i].object == h) s->impl().finish(i);
+        if (!s->impl().items[i].has(Tweens::Impl::Dead) && s->impl().items[i].object == h)
+            s->impl().finish(i);
 }
 
 bool isPlaying(const GameObject& target) {
     auto* s = target.engine().findSystem<Tweens>();
     if (!s) return false;
     for (const auto& it : s->impl().items)
-        if (!it.dead && it.object == target.handle()) return true;
+        if (!it.has(Tweens::Impl::Dead) && it.object == target.handle()) return true;
     return false;
 }
 

@@ -127,8 +127,8 @@ inline Tween rotateZ(GameObject& o, float degrees, float d) {
 Tween jump(GameObject& o, Vec3 end, float power, int count, float duration);
 Tween localJump(GameObject& o, Vec3 end, float power, int count, float duration);
 
-// Shakes the local position in x and y around where it is: `vibrato` swings in all, each
-// turning away from the last by up to `randomness` degrees off the straight way back, never
+// Shakes the local position in x and y around where it is: `vibrato` swings in all, each to
+// the far side of the last, off the straight line by up to `randomness` degrees, never
 // farther than `strength`; the amplitude fades to 0 when fadeOut is set. The last swing
 // returns exactly to the start. Directions come from the engine's seeded random source.
 Tween shake(GameObject& o, float duration, float strength, int vibrato = 10, float randomness = 90,
