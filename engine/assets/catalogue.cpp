@@ -196,4 +196,13 @@ std::string assetsDir() {
 
 std::string defaultManifestPath() { return assetsDir() + "/manifest.json"; }
 
+bool useGameAssets() {
+    if (!catalogue().load(defaultManifestPath())) {
+        setLookup(nullptr);
+        return false;
+    }
+    catalogue().install();
+    return true;
+}
+
 } // namespace engine::assets

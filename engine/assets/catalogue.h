@@ -84,4 +84,9 @@ Catalogue& catalogue();
 std::string assetsDir();
 std::string defaultManifestPath(); // assetsDir() + "/manifest.json"
 
+// Start-up: loads the build's manifest into catalogue() and installs it for the scene
+// loader. Without a manifest (one log line) every name stays accepted and sprites draw as
+// placeholders.
+bool useGameAssets();
+
 } // namespace engine::assets

@@ -175,6 +175,22 @@ TEST(ArtPipeline, PackerKeepsAFoldersPicturesTogether) {
     fs::remove_all(dir);
 }
 
+TEST(Catalogue, UseGameAssetsLoadsAndInstallsTheBuildsManifest) {
+    ::setenv("SALON_ASSETS", RENDER_FIXTURE_ASSETS, 1);
+    EXPECT_EQ(engine::assets::defaultManifestPath(), kFixtureManifest);
+    ASSERT_TRUE(engine::assets::useGameAssets());
+    EXPECT_NE(engine::assets::catalogue().sprite("red_square"), nullptr);
+    EXPECT_FALSE(engine::assets::exists(engine::AssetKind::Sprite, "no_such_sprite"));
+    ::setenv("SALON_ASSETS", "/nonexistent", 1);
+    const size_t before = engine::log::count();
+    EXPECT_FALSE(engine::assets::useGameAssets());
+    EXPECT_EQ(engine::log::count(), before + 1);
+    EXPECT_TRUE(engine::assets::exists(engine::AssetKind::Sprite, "no_such_sprite"));
+    ::unsetenv("SALON_ASSETS");
+    engine::assets::catalogue().clear();
+    engine::assets::setLookup(nullptr);
+}
+
 TEST(Catalogue, MalformedManifestsAreReportedNotTrusted) {
     const fs::path dir = fs::path(::testing::TempDir()) / "salon_manifest_test";
     fs::create_directories(dir);
