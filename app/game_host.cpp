@@ -1,6 +1,7 @@
 #include "app/game_host.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "engine/core/engine.h"
 
@@ -57,6 +58,9 @@ void GameHost::frame() {
         return;
     }
     pollWindow();
+    // No faster than 60 frames a second, also where the display does not sync.
+    const auto due = last_ + std::chrono::microseconds(16667);
+    if (std::chrono::steady_clock::now() < due) std::this_thread::sleep_until(due);
     const auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last_).count();
     last_ = now;
