@@ -13,6 +13,11 @@ namespace engine {
 
 using nlohmann::json;
 
+namespace {
+// Frame times are sums of float steps: 30 steps of 1/60 may fall just short of 0.5.
+constexpr float kTimeSlack = 1e-4f;
+} // namespace
+
 namespace anim {
 
 enum class Property { Position, Scale, Rotation, Color, Alpha, Sprite, Active };
@@ -348,7 +353,7 @@ void Animation::fireEvents(float from, float to) {
     if (it == c->clips.end()) return;
     const int generation = generation_;
     for (const auto& ev : it->second.events) {
-        if (ev.time <= from || ev.time > to) continue;
+        if (ev.time <= from + kTimeSlack || ev.time > to + kTimeSlack) continue;
         if (!gameObject().sendMessage(ev.method, ev.arg))
             contentFault("event:" + clip_ + ":" + ev.method,
                          "animation event " + ev.method + " of clip " + clip_ +
@@ -376,14 +381,14 @@ void Animation::update() {
     }
     if (clip.loop && clip.length > 0) {
         // Whole loops in one frame are rare (a long frame); run their events once each.
-        while (time_ > clip.length && generation == generation_) {
+        while (time_ >= clip.length - kTimeSlack && generation == generation_) {
             fireEvents(from, clip.length);
             time_ -= clip.length;
             from = -1;
         }
         if (generation == generation_) fireEvents(from, time_);
     } else {
-        const bool ends = time_ >= clip.length;
+        const bool ends = time_ >= clip.length - kTimeSlack;
         if (ends) time_ = clip.length;
         fireEvents(from, time_);
         if (ends && generation == generation_) playing_ = false;

@@ -3,14 +3,24 @@
 #include <algorithm>
 
 #include "engine/assets/catalogue.h"
+#include "engine/draw/animation.h"
 #include "engine/draw/camera.h"
 #include "engine/draw/particles.h"
 #include "engine/draw/sprite.h"
+#include "engine/sound/sound.h"
 #include "engine/ui/layout.h"
 
 namespace engine::draw {
 
 namespace {
+
+// The engine library is linked as an archive: whoever draws a frame links these types in,
+// so scene files can name them even where no game code mentions them.
+[[maybe_unused]] const TypeInfo* const kDrawnTypes[] = {
+    &Sprite::staticType(),    &SpriteMask::staticType(),  &Particles::staticType(),
+    &Animation::staticType(), &SoundSource::staticType(), &Canvas::staticType(),
+    &UiRect::staticType(),    &Image::staticType(),       &Text::staticType(),
+    &Button::staticType(),    &UiMask::staticType()};
 
 // Orthographic, so world to screen is affine: three points give the whole map.
 struct View {

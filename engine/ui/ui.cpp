@@ -75,6 +75,7 @@ Vec2 anchorPoint(const UiRect& r) {
 } // namespace
 
 void UiRect::place(Vec2 ref) const {
+    if (gameObject().getComponent<Canvas>()) return; // a canvas spans the screen instead
     Transform& t = transform();
     const Vec3 local = t.localPosition();
     const Vec2 want = ref + anchored_;

@@ -1,0 +1,1 @@
+salon_test(ui)
