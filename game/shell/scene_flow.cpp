@@ -3,7 +3,7 @@
 #include "engine/tween/tween.h"
 #include "game/dressup/dressup_obj.h"
 #include "game/services/ads/ad_constants.h"
-#include "game/services/ads/ads_manager.h"
+#include "game/shell/ads_call.h"
 #include "platform/platform.h"
 
 namespace game {
@@ -13,7 +13,7 @@ namespace tw = engine::tween;
 
 namespace {
 // Runs an ad manager operation; a run without one (a scene started directly) logs and skips.
-template <class F> void withAds(engine::Component& caller, const char* operation, F&& fn) {
+template <class F> void callAds(engine::Component& caller, const char* operation, F&& fn) {
     if (AdsManager* ads = AdsManager::Instance())
         fn(*ads);
     else
@@ -67,7 +67,7 @@ engine::Task SplashLumiroot::Timeline() {
         endlessShake(*piece);
         co_await engine::wait(0.1f);
     }
-    withAds(*this, "Timeline", [](AdsManager& ads) { ads.Initialize_AdNetworks(); });
+    callAds(*this, "Timeline", [](AdsManager& ads) { ads.Initialize_AdNetworks(); });
     // The game splash follows only once the player has accepted the policy.
     co_await engine::waitUntil([] { return AdConstants::PolicyAccepted(); });
     OnSplashEnd.invoke();
@@ -95,12 +95,12 @@ void SplashPopup::Accept() {
 }
 
 void SplashPopup::VisitWebsite() {
-    withAds(*this, "VisitWebsite",
+    callAds(*this, "VisitWebsite",
             [](AdsManager& ads) { platform::device().openUrl(ads.PrivacyPolicy); });
 }
 
 void SplashPopup::OnPolicyAccepted() {
-    withAds(*this, "OnPolicyAccepted", [](AdsManager& ads) { ads.Initialize_AdNetworks(); });
+    callAds(*this, "OnPolicyAccepted", [](AdsManager& ads) { ads.Initialize_AdNetworks(); });
     show(PolicyPanel, false);
     OnPolicyAccept.invoke();
 }
@@ -116,7 +116,7 @@ SALON_REFLECT(SplashPopup, r) {
 // ---- game splash --------------------------------------------------------------------------
 
 void SplashObj::start() {
-    withAds(*this, "Start", [](AdsManager& ads) { ads.HideBanner(); });
+    callAds(*this, "Start", [](AdsManager& ads) { ads.HideBanner(); });
     invoke("NextScene", 1.5f);
     invoke("HideBane", 0.01f);
     platform::device().setScreenNeverSleeps(true);
@@ -126,7 +126,7 @@ void SplashObj::start() {
 void SplashObj::NextScene() { engine().scenes().load("menu"); }
 
 void SplashObj::HideBane() {
-    withAds(*this, "HideBane", [](AdsManager& ads) { ads.HideBanner(); });
+    callAds(*this, "HideBane", [](AdsManager& ads) { ads.HideBanner(); });
     invoke("HideBane", 0.01f);
 }
 
@@ -138,7 +138,7 @@ SALON_REFLECT(SplashObj, r) {
 // ---- loading screen -----------------------------------------------------------------------
 
 void LoadingHandeler_LR::start() {
-    withAds(*this, "Start", [](AdsManager& ads) { ads.HideBanner(); });
+    callAds(*this, "Start", [](AdsManager& ads) { ads.HideBanner(); });
     if (!IsForCrossPromotion) {
         if (slider) slider->setFill(0);
         progress = 0;
@@ -181,7 +181,7 @@ engine::Task LoadingHandeler_LR::Preload() {
 }
 
 void LoadingHandeler_LR::LoadNextScene() {
-    withAds(*this, "LoadNextScene", [](AdsManager& ads) { ads.ShowBanner(); });
+    callAds(*this, "LoadNextScene", [](AdsManager& ads) { ads.ShowBanner(); });
     release();
 }
 
