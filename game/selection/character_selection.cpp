@@ -1,5 +1,6 @@
 #include "game/selection/character_selection.h"
 
+#include "engine/core/scenes.h"
 #include "engine/ui/ui.h"
 #include "game/shell/ads_call.h"
 #include "game/shell/keys.h"

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/core/scenes.h"
 #include "engine/sound/sound.h"
 #include "game/selection/character_selection.h"
 #include "game/services/store_link.h"

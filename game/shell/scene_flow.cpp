@@ -12,14 +12,6 @@ using engine::Ref;
 namespace tw = engine::tween;
 
 namespace {
-// Runs an ad manager operation; a run without one (a scene started directly) logs and skips.
-template <class F> void callAds(engine::Component& caller, const char* operation, F&& fn) {
-    if (AdsManager* ads = AdsManager::Instance())
-        fn(*ads);
-    else
-        caller.engine().reportContentError(&caller, operation,
-                                           "no AdsManager in this run (the launch scene holds it)");
-}
 
 void show(const Ref<engine::GameObject>& o, bool on) {
     if (o) o->setActive(on);
