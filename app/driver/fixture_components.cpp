@@ -7,6 +7,7 @@
 #include "engine/core/content_error.h"
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
+#include "platform/platform.h"
 
 namespace driver::fixtures {
 
@@ -25,6 +26,9 @@ public:
     engine::Ref<engine::GameObject> target;
     engine::Event onPing;
     std::vector<std::string> names;
+    std::string adResult; // how the last fixture ad left the screen: "closed" or "completed"
+    bool fillSeen = false;
+    float delaySeen = 0;
 
     void Bump() {
         ++count;
@@ -50,6 +54,31 @@ public:
         co_await engine::wait(0.5f);
         target->setActive(true);
     }
+    // Puts a full-screen ad of that format on the simulated screen.
+    void ShowAd(std::string format) {
+        platform::ads::FullScreenShow show;
+        show.format = platform::ads::parseFormat(format).value_or(platform::ads::Format::Rewarded);
+        show.unit = "fixture";
+        engine::Ref<DriverFixtureProbe> self(this);
+        show.onEnd = [self](bool completed) {
+            if (self) self->adResult = completed ? "completed" : "closed";
+        };
+        if (!platform::adScreen().present(std::move(show)))
+            engine::contentError("an ad is on screen already");
+    }
+    // Reads what the simulated network "network/format/unit" would do with a load now.
+    void ReadFill(std::string spec) {
+        auto a = spec.find('/'), b = spec.find('/', a == std::string::npos ? a : a + 1);
+        auto network = platform::ads::parseNetwork(spec.substr(0, a));
+        auto format = platform::ads::parseFormat(
+            a == std::string::npos ? ""
+                                   : spec.substr(a + 1, b == std::string::npos ? b : b - a - 1));
+        if (!network || !format) engine::contentError("not network/format/unit: " + spec);
+        auto behaviour = platform::adFill().lookup(
+            *network, *format, b == std::string::npos ? "" : spec.substr(b + 1));
+        fillSeen = behaviour.fill;
+        delaySeen = static_cast<float>(behaviour.delay);
+    }
     engine::Task FailInSequence() {
         engine::contentError("the fixture's sequence was told to fail");
         co_return;
@@ -69,6 +98,9 @@ SALON_REFLECT(DriverFixtureProbe, r) {
     r.field("target", &DriverFixtureProbe::target);
     r.field("onPing", &DriverFixtureProbe::onPing);
     r.field("names", &DriverFixtureProbe::names);
+    r.field("adResult", &DriverFixtureProbe::adResult);
+    r.field("fillSeen", &DriverFixtureProbe::fillSeen);
+    r.field("delaySeen", &DriverFixtureProbe::delaySeen);
     r.staticField("totalBumps", &DriverFixtureProbe::totalBumps);
     r.staticField("lastLabel", &DriverFixtureProbe::lastLabel);
     r.method("Bump", &DriverFixtureProbe::Bump);
@@ -81,6 +113,8 @@ SALON_REFLECT(DriverFixtureProbe, r) {
     r.method("Fail", &DriverFixtureProbe::Fail);
     r.method("Later", &DriverFixtureProbe::Later);
     r.method("Reveal", &DriverFixtureProbe::Reveal);
+    r.method("ShowAd", &DriverFixtureProbe::ShowAd);
+    r.method("ReadFill", &DriverFixtureProbe::ReadFill);
     r.method("FailInSequence", &DriverFixtureProbe::FailInSequence);
 }
 

@@ -405,15 +405,40 @@ class Platform(unittest.TestCase):
             self.assertFalse(g.attempt("device", online=True, memoryMB="lots")["ok"])
             self.assertFalse(g.device()["online"])
 
-    def test_ads_and_ad(self):
+    def test_ads_switch_what_later_loads_do(self):
         with game() as g:
+            def seen(spec):
+                g.call(path="Board", component=PROBE, method="ReadFill", arg=spec)
+                return (g.get(path="Board", component=PROBE, field="fillSeen")["value"],
+                        g.get(path="Board", component=PROBE, field="delaySeen")["value"])
+
+            self.assertTrue(seen("primary/Rewarded/")[0])
             g.ads(network="primary", format="Rewarded", fill=False, delay=1.5)
-            g.ads(network="mediation", format="Banner", unit="unit-1", fill=True)
-            a = g.attempt("ads", network="primary", format="Poster")
-            self.assertFalse(a["ok"])
-            a = g.attempt("ad", action="close")  # nothing on screen
-            self.assertFalse(a["ok"])
-            self.assertTrue(a["error"])
+            self.assertEqual(seen("primary/Rewarded/"), (False, 1.5))
+            self.assertTrue(seen("primary/Interstitial/")[0])
+            g.ads(network="mediation", format="Banner", unit="unit-1", fill=False)
+            self.assertFalse(seen("mediation/Banner/unit-1")[0])
+            self.assertTrue(seen("mediation/Banner/unit-2")[0])
+            for bad in ({"network": "primary", "format": "Poster"},
+                        {"network": "other", "format": "Banner"},
+                        {"network": "primary", "format": "Banner", "delay": -1}):
+                self.assertFalse(g.attempt("ads", **bad)["ok"], bad)
+
+    def test_ad_closes_or_watches_the_ad_on_screen(self):
+        with game() as g:
+            result = lambda: g.get(path="Board", component=PROBE, field="adResult")["value"]
+            self.assertFalse(g.attempt("ad", action="close")["ok"])  # nothing on screen
+            self.assertFalse(g.attempt("ad", action="watch")["ok"])
+            g.call(path="Board", component=PROBE, method="ShowAd", arg="Rewarded")
+            g.step(seconds=1)
+            g.ad(action="close")  # early: pays nothing
+            g.step(frames=1)
+            self.assertEqual(result(), "closed")
+            g.call(path="Board", component=PROBE, method="ShowAd", arg="Rewarded")
+            g.ad(action="watch")
+            g.step(frames=1)
+            self.assertEqual(result(), "completed")
+            self.assertFalse(g.attempt("ad", action="close")["ok"])
 
     def test_screenshot_writes_the_current_frame(self):
         with game(scene="driver_ui") as g:
