@@ -1,6 +1,8 @@
 #include "engine/core/prefs.h"
 
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -31,6 +33,12 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+// mkdir -p: the data folder may be nested and new on a fresh install.
+void makeDirs(const std::string& dir) {
+    for (size_t i = 1; i <= dir.size(); ++i)
+        if (i == dir.size() || dir[i] == '/') ::mkdir(dir.substr(0, i).c_str(), 0755);
+}
+
 void syncDir(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
@@ -42,7 +50,7 @@ void syncDir(const std::string& dir) {
 
 Prefs::Prefs(std::string dir) : dir_(std::move(dir)) {
     if (!dir_.empty()) {
-        ::mkdir(dir_.c_str(), 0755);
+        makeDirs(dir_);
         file_ = dir_ + "/" + kFileName;
         load();
     }
@@ -62,9 +70,12 @@ void Prefs::load() {
             problem = "not a store of version " + std::to_string(kVersion);
         else
             for (auto& [k, v] : j["values"].items()) {
-                if (v.contains("i") && v["i"].is_number_integer())
+                if (v.contains("i") && v["i"].is_number_integer() &&
+                    v["i"].get<long long>() >= INT32_MIN && v["i"].get<long long>() <= INT32_MAX &&
+                    !(v["i"].is_number_unsigned() && v["i"].get<unsigned long long>() > INT32_MAX))
                     loaded[k] = v["i"].get<int>();
-                else if (v.contains("f") && v["f"].is_number())
+                else if (v.contains("f") && v["f"].is_number() &&
+                         std::isfinite(v["f"].get<float>()))
                     loaded[k] = v["f"].get<float>();
                 else if (v.contains("s") && v["s"].is_string())
                     loaded[k] = v["s"].get<std::string>();
@@ -115,6 +126,11 @@ void Prefs::setInt(const std::string& key, int v) {
     dirty_ = true;
 }
 void Prefs::setFloat(const std::string& key, float v) {
+    if (!std::isfinite(v)) {
+        // The file could not hold it, and would be set aside on the next start.
+        log::warn("Prefs: ignoring " + std::to_string(v) + " for \"" + key + "\"");
+        return;
+    }
     auto it = values_.find(key);
     if (it != values_.end() && it->second == Stored(v)) return;
     values_[key] = v;
@@ -149,18 +165,24 @@ bool Prefs::flush() {
         else
             values[k] = {{"s", std::get<std::string>(v)}};
     }
-    const std::string text = nlohmann::json{{"version", kVersion}, {"values", values}}.dump();
+    // Text that is not UTF-8 is stored with replacement characters rather than not at all.
+    const std::string text = nlohmann::json{{"version", kVersion}, {"values", values}}.dump(
+        -1, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::string tmp = file_ + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     bool ok = fd >= 0 && writeAll(fd, text) && ::fsync(fd) == 0;
     if (fd >= 0) ok = (::close(fd) == 0) && ok;
     ok = ok && std::rename(tmp.c_str(), file_.c_str()) == 0;
     if (!ok) {
-        log::warn("Prefs: could not write " + file_ + ": " + std::strerror(errno));
+        // Once per run of failures: the end of every frame retries.
+        if (!writeFailing_)
+            log::warn("Prefs: could not write " + file_ + ": " + std::strerror(errno));
+        writeFailing_ = true;
         ::unlink(tmp.c_str());
         return false;
     }
     syncDir(dir_);
+    writeFailing_ = false;
     dirty_ = false;
     return true;
 }

@@ -39,6 +39,7 @@ private:
     std::string dir_, file_;
     std::map<std::string, Stored> values_;
     bool dirty_ = false;
+    bool writeFailing_ = false;
 };
 
 } // namespace engine
