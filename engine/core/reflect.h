@@ -221,7 +221,10 @@ template <class T> class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& t) : t_(t) {}
 
-    template <class F> TypeBuilder& field(const char* name, F T::*member) {
+    // Members of T or of a base of T (a mixin the type embeds).
+    template <class F, class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& field(const char* name, F B::*member) {
         FieldInfo f{name, Traits<F>::type(), false, nullptr, nullptr};
         f.get = [member](const Component* c) {
             return Traits<F>::to(static_cast<const T*>(c)->*member);
@@ -250,7 +253,9 @@ public:
         return add(std::move(f));
     }
 
-    template <class R> TypeBuilder& method(const char* name, R (T::*fn)()) {
+    template <class R, class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& method(const char* name, R (B::*fn)()) {
         MethodInfo m{name, ArgKind::None};
         if constexpr (std::is_same_v<R, Task>) {
             m.coroutine = true;
@@ -263,7 +268,9 @@ public:
         }
         return add(std::move(m));
     }
-    template <class R, class A> TypeBuilder& method(const char* name, R (T::*fn)(A)) {
+    template <class R, class B, class A>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& method(const char* name, R (B::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
         MethodInfo m{name, ArgTraits<Arg>::kind};
         if constexpr (std::is_same_v<R, Task>) {
