@@ -360,12 +360,14 @@ TEST_F(Store, KilledWriterAlwaysLeavesAWholeStore) {
             ::_exit(0);
         }
         ::close(fds[1]);
-        ::usleep(static_cast<useconds_t>(rng.range(0, 15000)));
+        // Wait for its first flush, so every round kills a writer in full swing.
+        int reported = -1, v = 0;
+        if (::read(fds[0], &v, sizeof v) == sizeof v) reported = v;
+        ::usleep(static_cast<useconds_t>(rng.range(0, 10000)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
-        int reported = -1, v = 0;
         while (::read(fds[0], &v, sizeof v) == sizeof v)
             reported = v;
         ::close(fds[0]);
@@ -374,10 +376,9 @@ TEST_F(Store, KilledWriterAlwaysLeavesAWholeStore) {
         Prefs p(dir.string());
         ASSERT_TRUE(prefsLines().empty()) << "round " << round << ": " << prefsLines()[0];
         const int counter = p.getInt("counter", 0);
-        if (reported >= 0) {
-            EXPECT_GE(counter, reported) << "round " << round << ": a flushed value was lost";
-            EXPECT_LE(counter, reported + 1) << "round " << round;
-        }
+        ASSERT_GT(reported, 0) << "round " << round << ": the writer never flushed";
+        EXPECT_GE(counter, reported) << "round " << round << ": a flushed value was lost";
+        EXPECT_LE(counter, reported + 1) << "round " << round;
         EXPECT_GE(counter, previous) << "round " << round;
         if (counter > 0) {
             // The values of one flush belong together.
@@ -389,7 +390,7 @@ TEST_F(Store, KilledWriterAlwaysLeavesAWholeStore) {
         if (counter > previous) ++roundsWithProgress;
         previous = counter;
     }
-    EXPECT_GT(roundsWithProgress, kRounds / 2) << "the kills should land mid-run";
+    EXPECT_EQ(roundsWithProgress, kRounds);
     for (auto& entry : fs::directory_iterator(dir))
         EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos);
 }
