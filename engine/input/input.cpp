@@ -149,6 +149,9 @@ void Input::release(Vec2 screen) {
 
 void Input::frame() {
     pressedThisFrame_ = false;
+    // Look under the pointer where things are now, not where the last step saw them.
+    if (held_ || !queue_.empty())
+        if (auto* physics = engine_.findSystem<physics::Physics>()) physics->syncTransforms();
     auto events = std::move(queue_);
     queue_.clear();
     for (const Event& e : events) {

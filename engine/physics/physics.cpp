@@ -35,11 +35,17 @@ int drawingOrderOf(const GameObject& object) {
 // What the physics last saw of one registered collider.
 struct Record {
     Collider* c = nullptr;
+    // Where to look for changes, cached so the per-step check of resting colliders is a few
+    // loads and compares.
+    const Transform* t = nullptr;
+    const GameObject* owner = nullptr;
+    const float* liveDims = nullptr; // the radius, or the size's x then y
+    bool circle = true;
     Affine m;
     Vec2 offset;
-    Vec2 dims; // radius, 0 for circles; size for boxes
-    const GameObject* parent = nullptr;
-    const GameObject* body = nullptr; // the object carrying its body; null: resting
+    Vec2 dims;                          // radius, 0 for circles; size for boxes
+    const GameObject* parent = nullptr; // movers: their parent last step, to see reparenting
+    const GameObject* body = nullptr;   // the object carrying its body; null: resting
     WorldShape s;
     uint32_t stamp = 0; // query de-duplication
 };
@@ -81,7 +87,8 @@ struct Grid {
 struct Physics::Impl {
     std::vector<Record> resting, moving;
     std::unordered_map<uint64_t, Contact> contacts;
-    std::vector<Report> batch; // the step's reports while they are delivered
+    std::vector<Report> batch;                // the step's reports while they are delivered
+    std::vector<Report> exits, enters, stays; // kept between steps for their memory
     Grid grid;
     bool gridDirty = true;
     uint32_t stepCount = 0, serials = 0, stamp = 0;
@@ -106,18 +113,19 @@ const GameObject* findBody(const GameObject& o) {
     return nullptr;
 }
 
-Vec2 dimsOf(const Collider& c) {
-    if (c.shape() == Collider::Shape::Circle)
-        return {static_cast<const CircleCollider&>(c).radius, 0};
-    return static_cast<const BoxCollider&>(c).size;
+const float* dimsOf(const Collider& c) {
+    if (c.shape() == Collider::Shape::Circle) return &static_cast<const CircleCollider&>(c).radius;
+    return &static_cast<const BoxCollider&>(c).size.x;
 }
+
+Vec2 readDims(const Record& r) { return {r.liveDims[0], r.circle ? 0 : r.liveDims[1]}; }
 
 bool sameMatrix(const Affine& a, const Affine& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Recomputes the world shape; logs a content fault once until it is mended.
 void reshape(Engine& e, Record& r, bool& faultLogged) {
     Collider& c = *r.c;
-    const bool circle = c.shape() == Collider::Shape::Circle;
+    const bool circle = r.circle;
     std::string fault;
     if (circle && !(r.dims.x > 0 && std::isfinite(r.dims.x)))
         fault = "radius " + std::to_string(r.dims.x) + " is not above 0";
@@ -139,18 +147,20 @@ void reshape(Engine& e, Record& r, bool& faultLogged) {
     r.s = circle ? circleShape(r.m, r.offset, r.dims.x) : boxShape(r.m, r.offset, r.dims);
 }
 
+// The per-step check of every resting collider: its world matrix and shape fields as last
+// seen. Bitwise, so a NaN that stays is no change.
+inline bool unchanged(const Record& r) {
+    const Affine& m = r.t->localToWorld();
+    return sameMatrix(m, r.m) && r.c->offset == r.offset && r.liveDims[0] == r.dims.x &&
+           (r.circle || r.liveDims[1] == r.dims.y);
+}
+
 // Reads the collider's current state into the record; true when anything changed.
 bool sync(Engine& e, Record& r, bool& faultLogged) {
-    Collider& c = *r.c;
-    const Affine& m = c.transform().localToWorld();
-    const Vec2 dims = dimsOf(c);
-    const GameObject* parent = c.gameObject().parent();
-    if (sameMatrix(m, r.m) && c.offset == r.offset && dims == r.dims && parent == r.parent)
-        return false;
-    r.m = m;
-    r.offset = c.offset;
-    r.dims = dims;
-    r.parent = parent;
+    if (unchanged(r)) return false;
+    r.m = r.t->localToWorld();
+    r.offset = r.c->offset;
+    r.dims = readDims(r);
     reshape(e, r, faultLogged);
     return true;
 }
@@ -175,10 +185,14 @@ void Physics::add(Collider& c) {
     Record r;
     r.c = &c;
     r.body = findBody(c.gameObject());
-    r.m = c.transform().localToWorld();
+    r.t = &c.transform();
+    r.owner = &c.gameObject();
+    r.circle = c.shape() == Collider::Shape::Circle;
+    r.liveDims = dimsOf(c);
+    r.m = r.t->localToWorld();
     r.offset = c.offset;
-    r.dims = dimsOf(c);
-    r.parent = c.gameObject().parent();
+    r.dims = readDims(r);
+    r.parent = r.owner->parent();
     reshape(engine_, r, c.faultLogged_);
     c.moving_ = r.body != nullptr;
     auto& list = c.moving_ ? impl_->moving : impl_->resting;
@@ -247,10 +261,20 @@ void call(Engine& e, Component& c, Kind kind, Collider& other) {
 void tell(Engine& e, const Ref<Collider>& receiver, const Ref<Collider>& other, Kind kind) {
     Collider* r = receiver.get();
     if (!r || !other) return;
-    std::vector<Handle> hs;
-    for (auto& c : r->gameObject().components())
-        hs.push_back(c->handle());
-    for (Handle h : hs) {
+    // Handles, not pointers: a handler may destroy components of this object at once.
+    const auto& list = r->gameObject().components();
+    Handle few[16];
+    std::vector<Handle> many;
+    Handle* hs = few;
+    if (list.size() > std::size(few)) {
+        many.resize(list.size());
+        hs = many.data();
+    }
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i)
+        hs[i] = list[i]->handle();
+    for (size_t i = 0; i < n; ++i) {
+        const Handle h = hs[i];
         auto* c = static_cast<Component*>(handles::resolve(h));
         Collider* o = other.get();
         if (!o) return;
@@ -292,22 +316,31 @@ void Physics::remove(Collider& c) {
 
 // ---- refresh and broad phase -------------------------------------------------------------
 
-void Physics::refresh() {
+void Physics::syncTransforms() {
     Impl& m = *impl_;
     m.moves.clear();
     const bool rebody = bodiesDirty_;
     bodiesDirty_ = false;
-    for (auto& r : m.resting) {
-        const GameObject* parent = r.parent;
-        if (sync(engine_, r, r.c->faultLogged_)) m.gridDirty = true;
-        if (rebody || parent != r.parent) {
-            r.body = findBody(r.c->gameObject());
+    // A resting collider that changed may have moved under a body: look again then.
+    const size_t n = m.resting.size();
+    for (size_t i = 0; i < n; ++i) {
+        // The check waits on memory of other objects: ask for it a few colliders ahead.
+        if (i + 6 < n) {
+            __builtin_prefetch(m.resting[i + 6].t);
+            __builtin_prefetch(m.resting[i + 6].c);
+        }
+        Record& r = m.resting[i];
+        const bool changed = sync(engine_, r, r.c->faultLogged_);
+        if (changed) m.gridDirty = true;
+        if (rebody || changed) {
+            r.body = findBody(*r.owner);
             if (r.body) m.moves.emplace_back(r.c, true);
         }
     }
     for (auto& r : m.moving) {
         const GameObject* parent = r.parent;
         sync(engine_, r, r.c->faultLogged_);
+        r.parent = r.owner->parent();
         if (rebody || parent != r.parent) {
             r.body = findBody(r.c->gameObject());
             if (!r.body) m.moves.emplace_back(r.c, false);
@@ -416,10 +449,15 @@ template <class F> void Physics::queryResting(const Aabb& box, F&& fn) {
 
 void Physics::step() {
     Impl& m = *impl_;
-    refresh();
+    syncTransforms();
     const uint32_t now = ++m.stepCount;
     stats_.pairTests = 0;
-    std::vector<Report> exits, enters, stays;
+    auto& exits = m.exits;
+    auto& enters = m.enters;
+    auto& stays = m.stays;
+    exits.clear();
+    enters.clear();
+    stays.clear();
 
     auto touch = [&](Record& a, Record& b) {
         // a hears first: it carries a body (b may too, then the older one).
@@ -480,7 +518,7 @@ void Physics::step() {
     std::sort(exits.begin(), exits.end(), byPair);
     std::sort(enters.begin(), enters.end(), byPair);
     std::sort(stays.begin(), stays.end(), byPair);
-    m.batch = std::move(exits);
+    m.batch.assign(exits.begin(), exits.end());
     m.batch.insert(m.batch.end(), enters.begin(), enters.end());
     m.batch.insert(m.batch.end(), stays.begin(), stays.end());
     deliver();
@@ -519,7 +557,7 @@ void Physics::deliver() {
 // ---- queries -------------------------------------------------------------------------------
 
 std::vector<Collider*> Physics::collidersAt(Vec2 world) {
-    refresh();
+    if (impl_->gridDirty) rebuildGrid();
     std::vector<Collider*> out;
     queryResting(Aabb{world.x, world.y, world.x, world.y}, [&](Record& r) {
         if (containsPoint(r.s, world)) out.push_back(r.c);
@@ -531,7 +569,7 @@ std::vector<Collider*> Physics::collidersAt(Vec2 world) {
 }
 
 Collider* Physics::colliderAt(Vec2 world) {
-    refresh();
+    if (impl_->gridDirty) rebuildGrid();
     Collider* top = nullptr;
     TopFirst above;
     auto consider = [&](Record& r) {
@@ -551,7 +589,7 @@ std::vector<RayHit> Physics::raycast(Vec2 origin, Vec2 direction, float maxDista
             out.push_back({c, origin, 0});
         return out;
     }
-    refresh();
+    if (impl_->gridDirty) rebuildGrid();
     const Vec2 d = direction / len;
     std::vector<RayHit> out;
     auto consider = [&](Record& r) {

@@ -14,9 +14,11 @@
 // those contacts still waiting in the step's batch are dropped, and a side that never heard
 // the enter hears no exit either.
 //
-// Queries see colliders of active objects that are enabled, refreshed to their current
-// transforms. "Top" is by drawing order (drawingOrderOf, higher on top), then the smaller
-// world z, then the newer collider.
+// Queries see the enabled colliders of active objects where the last sync saw them: every
+// step syncs first, and so does the input stage before it looks under the pointer. Code that
+// moves colliders and asks at once calls syncTransforms() in between. Colliders enabled or
+// disabled since count at once. "Top" is by drawing order (drawingOrderOf, higher on top),
+// then the smaller world z, then the newer collider.
 #pragma once
 #include <functional>
 #include <memory>
@@ -55,8 +57,10 @@ public:
     explicit Physics(Engine& engine);
     ~Physics() override;
 
-    // One step: tests, then reports. The engine runs it at the physics stage.
+    // One step: sync, tests, then reports. The engine runs it at the physics stage.
     void step();
+    // Reads what moved or changed shape since the last sync (a scan of every collider).
+    void syncTransforms();
 
     // The top collider under the world point, or null.
     Collider* colliderAt(Vec2 world);
@@ -79,7 +83,6 @@ public:
     struct Impl;
 
 private:
-    void refresh(); // reads moved and reshaped colliders; rebuilds the grid when needed
     void rebuildGrid();
     template <class F> void queryResting(const Aabb& box, F&& fn);
     void deliver();

@@ -311,6 +311,13 @@ TEST(Camera, ScreenAndWorldBothWaysThroughTheMainCamera) {
     EXPECT_FLOAT_EQ(cam.aspect(), 2.0f);
 }
 
+TEST(Pointer, ThePressSeesWhereThingsAreNowEvenBeforeTheStep) {
+    World w = overlapping();
+    w.at("A").transform().setPosition({-3, 0, 0}); // moved since the last step
+    in(w).pointerDown(screenOf(-3.5f, 0));
+    EXPECT_EQ(w.step(), (Lines{"A down", "A over"}));
+}
+
 TEST(Camera, ThePointerSeesTheWorldThroughTheCamera) {
     World w(json::array({object("Cam", {10, 0, -10}, json::array({{{"type", "Camera"}}})),
                          object("A", {10, 0}, json::array({box(1, 1), recorder()}))}));
@@ -349,9 +356,14 @@ TEST(Queries, PointsAndRays) {
     EXPECT_EQ(hits[0].collider, b);
     EXPECT_EQ(hits[0].distance, 0);
 
-    // Queries see where things are now, not where the last step saw them.
+    // Queries see where the last sync saw things; a step or the input stage syncs.
     w.at("B").transform().setPosition({4, 0, 0});
+    EXPECT_EQ(p.colliderAt({4, 0.2f}), nullptr);
+    p.syncTransforms();
     EXPECT_EQ(p.colliderAt({4, 0.2f}), b);
+    w.at("B").transform().setPosition({6, 0, 0});
+    w.step();
+    EXPECT_EQ(p.colliderAt({6, 0.2f}), b);
     w.get<engine::CircleCollider>("B").setEnabled(false);
     EXPECT_EQ(p.colliderAt({4, 0.2f}), nullptr);
 }
