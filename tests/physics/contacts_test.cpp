@@ -248,6 +248,20 @@ TEST(Contacts, RestingPairsAreNeverTested) {
     EXPECT_EQ(engine::physics::physics().stats().resting, 3);
 }
 
+TEST(Contacts, TwoBodiesTouchAndTheOlderHearsFirst) {
+    // Crawling lice bumping into each other: both move, both solid.
+    World w(json::array(
+        {object("L1", {-3, 0}, json::array({circle(0.3f, false), body(), recorder()})),
+         object("L2", {3, 0}, json::array({circle(0.3f, false), body(), recorder()}))}));
+    EXPECT_EQ(w.step(), kNone);
+    moveTo(w, "L1", -0.25f, 0);
+    moveTo(w, "L2", 0.25f, 0);
+    EXPECT_EQ(w.step(), (Lines{"L1 hit L2", "L2 hit L1"}));
+    EXPECT_EQ(w.step(), kNone);
+    moveTo(w, "L2", 1, 0);
+    EXPECT_EQ(w.step(), (Lines{"L1 part L2", "L2 part L1"}));
+}
+
 TEST(Contacts, CollidersOfOneBodyNeverTouchEachOther) {
     World w(json::array({object(
         "Tool", {0, 0}, json::array({circle(0.5f), body(), recorder()}),

@@ -1,6 +1,7 @@
 // The primary pointer on world colliders, layers over the world, the camera and queries.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "engine/draw/camera.h"
@@ -350,6 +351,10 @@ TEST(Queries, PointsAndRays) {
     EXPECT_EQ(p.raycast({-5, 0}, {1, 0}, 4.5f).size(), 1u);
     EXPECT_TRUE(p.raycast({-5, 0}, {-1, 0}).empty());
     EXPECT_TRUE(p.raycast({-5, 3}, {1, 0}).empty());
+    hits = p.raycast({-0.5f, 0.5f}, {0, -1}); // starts inside A
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].collider, a);
+    EXPECT_EQ(hits[0].distance, 0);
     // A zero direction asks what lies under the origin, top first.
     hits = p.raycast({0.5f, 0}, {0, 0});
     ASSERT_EQ(hits.size(), 2u);
@@ -375,6 +380,10 @@ TEST(Queries, RotatedBoxesAreHitWhereTheyLie) {
     EXPECT_NE(p.colliderAt({1, 1}), nullptr);
     EXPECT_EQ(p.colliderAt({1, -1}), nullptr);
     EXPECT_EQ(p.colliderAt({1.5f, 0}), nullptr); // inside its bounds, outside the box
+    // A ray across the diagonal meets the turned box's long side.
+    auto hits = p.raycast({-3, 3}, {1, -1});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].distance, 3 * std::sqrt(2.0f) - 0.25f, 1e-4f);
 }
 
 TEST(Queries, ManyCollidersFindTheOneUnderThePoint) {
