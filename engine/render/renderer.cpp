@@ -261,6 +261,7 @@ void Renderer::draw(const draw::DrawList& list) {
     const auto started = std::chrono::steady_clock::now();
     stats_.drawCalls = stats_.triangles = 0;
     stats_.quads = static_cast<int>(list.quads.size());
+    textures_.beginFrame();
 
     GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, 0));
     glDisable(GL_SCISSOR_TEST);

@@ -1,6 +1,5 @@
 #include "engine/render/textures.h"
 
-
 #include "engine/assets/catalogue.h"
 #include "engine/assets/font.h"
 #include "engine/core/log.h"
@@ -13,54 +12,6 @@
 #include <stb/stb_image.h>
 
 namespace engine::render {
-
-Textures::~Textures() { release(); }
-
-void Textures::release() {
-    for (auto& [id, tex] : textures_)
-        glDeleteTextures(1, &tex);
-    textures_.clear();
-    bytes_ = 0;
-}
-
-unsigned Textures::upload(int w, int h, const uint8_t* data, bool luminanceAlpha) {
-    GLuint tex = 0;
-    GL_CHECK(glGenTextures(1, &tex));
-    GL_CHECK(glBindTexture(GL_TEXTURE_2D, tex));
-    GL_CHECK(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
-    GLenum format = luminanceAlpha ? GL_LUMINANCE_ALPHA : GL_RGBA;
-    GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, format, GL_UNSIGNED_BYTE, data));
-    // Atlas pages need not be powers of two: ES 2 allows that with clamping and no mipmaps.
-    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
-    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
-    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-    bytes_ += static_cast<size_t>(w) * h * (luminanceAlpha ? 2 : 4);
-    return tex;
-}
-
-void Textures::setPage(int id, int w, int h, const std::vector<uint8_t>& rgba) {
-    syncManifest();
-    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) {
-        log::warn("Render : setPage " + std::to_string(id) + " got fewer pixels than its size");
-        return;
-    }
-    if (auto it = textures_.find(id); it != textures_.end()) {
-        glDeleteTextures(1, &it->second);
-        textures_.erase(it);
-    }
-    std::vector<uint8_t> pm(rgba.begin(), rgba.begin() + static_cast<long>(w) * h * 4);
-    for (size_t i = 0; i + 3 < pm.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
-            pm[i + c] = static_cast<uint8_t>((pm[i + c] * pm[i + 3] + 127) / 255);
-    textures_[id] = upload(w, h, pm.data(), false);
-}
-
-// Every id owns its texture, so releasing one never pulls another's away.
-unsigned Textures::magenta() {
-    const uint8_t pixel[4] = {255, 0, 255, 255};
-    return upload(1, 1, pixel, false);
-}
 
 struct Decoded {
     int w = 0, h = 0;
@@ -90,24 +41,98 @@ Decoded decodePage(const std::string& path) {
     return d;
 }
 
-std::string pagePath(int id) {
+const assets::PageInfo* pageInfo(int id) {
     const auto& pages = assets::catalogue().pages();
-    return id >= 0 && static_cast<size_t>(id) < pages.size() ? pages[static_cast<size_t>(id)].path
-                                                             : std::string();
+    return id >= 0 && static_cast<size_t>(id) < pages.size() ? &pages[static_cast<size_t>(id)]
+                                                             : nullptr;
 }
 
 } // namespace
 
-unsigned Textures::uploadPage(int id, Decoded& d) {
+Textures::~Textures() { release(); }
+
+void Textures::release() {
+    for (auto& [id, e] : textures_)
+        glDeleteTextures(1, &e.tex);
+    textures_.clear();
+    bytes_ = 0;
+}
+
+void Textures::drop(std::map<int, Entry>::iterator it) {
+    glDeleteTextures(1, &it->second.tex);
+    bytes_ -= it->second.bytes;
+    textures_.erase(it);
+}
+
+int Textures::pagesLoaded() const {
+    int n = 0;
+    for (auto& [id, e] : textures_)
+        n += e.evictable;
+    return n;
+}
+
+Textures::Entry Textures::upload(int w, int h, const uint8_t* data, bool luminanceAlpha) {
+    Entry e;
+    GL_CHECK(glGenTextures(1, &e.tex));
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, e.tex));
+    GL_CHECK(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
+    GLenum format = luminanceAlpha ? GL_LUMINANCE_ALPHA : GL_RGBA;
+    GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, format, GL_UNSIGNED_BYTE, data));
+    // Atlas pages need not be powers of two: ES 2 allows that with clamping and no mipmaps.
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    e.bytes = static_cast<size_t>(w) * h * (luminanceAlpha ? 2 : 4);
+    bytes_ += e.bytes;
+    return e;
+}
+
+void Textures::setPage(int id, int w, int h, const std::vector<uint8_t>& rgba) {
+    syncManifest();
+    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) {
+        log::warn("Render : setPage " + std::to_string(id) + " got fewer pixels than its size");
+        return;
+    }
+    if (auto it = textures_.find(id); it != textures_.end()) drop(it);
+    std::vector<uint8_t> pm(rgba.begin(), rgba.begin() + static_cast<long>(w) * h * 4);
+    for (size_t i = 0; i + 3 < pm.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            pm[i + c] = static_cast<uint8_t>((pm[i + c] * pm[i + 3] + 127) / 255);
+    textures_[id] = upload(w, h, pm.data(), false);
+}
+
+// Every id owns its texture, so releasing one never pulls another's away.
+Textures::Entry Textures::magenta() {
+    const uint8_t pixel[4] = {255, 0, 255, 255};
+    return upload(1, 1, pixel, false);
+}
+
+Textures::Entry Textures::uploadPage(int id, Decoded& d) {
     if (!d.pixels) {
         log::warn("content error: atlas page " + std::to_string(id) + d.error +
                   "; its sprites draw magenta");
-        return magenta();
+        return magenta(); // kept: trying the file again would only log again
     }
-    unsigned tex = upload(d.w, d.h, d.pixels, false);
+    Entry e = upload(d.w, d.h, d.pixels, false);
+    e.evictable = true;
     stbi_image_free(d.pixels);
     d.pixels = nullptr;
-    return tex;
+    return e;
+}
+
+// Drops the longest-unused catalogue pages until `bytes` more fit the budget. Pages drawn
+// in this frame or the one before stay.
+void Textures::makeRoom(size_t bytes) {
+    while (bytes_ + bytes > budget_) {
+        auto oldest = textures_.end();
+        for (auto it = textures_.begin(); it != textures_.end(); ++it)
+            if (it->second.evictable && it->second.lastUsed < frame_ - 1 &&
+                (oldest == textures_.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == textures_.end()) return;
+        drop(oldest);
+    }
 }
 
 // Pages belong to the manifest they were loaded from; a new manifest starts over.
@@ -115,39 +140,46 @@ void Textures::syncManifest() {
     const std::string& manifest = assets::catalogue().manifestPath();
     if (manifest == catalogueManifest_) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->first >= 0) {
-            glDeleteTextures(1, &it->second);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
+        auto next = std::next(it);
+        if (it->first >= 0) drop(it);
+        it = next;
     }
     catalogueManifest_ = manifest;
 }
 
 unsigned Textures::get(int id) {
     syncManifest();
-    if (auto it = textures_.find(id); it != textures_.end()) return it->second;
-    unsigned tex = 0;
+    if (auto it = textures_.find(id); it != textures_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.tex;
+    }
+    Entry e;
     if (id == draw::kWhiteTexture) {
         const uint8_t white[4] = {255, 255, 255, 255};
-        tex = upload(1, 1, white, false);
+        e = upload(1, 1, white, false);
     } else if (id == draw::kFontTexture) {
         const assets::Font& f = assets::font();
-        if (!f.loaded()) return textures_[id] = magenta();
-        // Coverage as premultiplied white: luminance and alpha both carry it.
-        std::vector<uint8_t> la(f.atlas().size() * 2);
-        for (size_t i = 0; i < f.atlas().size(); ++i)
-            la[2 * i] = la[2 * i + 1] = f.atlas()[i];
-        tex = upload(f.atlasWidth(), f.atlasHeight(), la.data(), true);
+        if (f.loaded()) {
+            // Coverage as premultiplied white: luminance and alpha both carry it.
+            std::vector<uint8_t> la(f.atlas().size() * 2);
+            for (size_t i = 0; i < f.atlas().size(); ++i)
+                la[2 * i] = la[2 * i + 1] = f.atlas()[i];
+            e = upload(f.atlasWidth(), f.atlasHeight(), la.data(), true);
+        } else {
+            e = magenta();
+        }
     } else if (id >= 0) {
-        Decoded d = decodePage(pagePath(id));
-        tex = uploadPage(id, d);
+        const assets::PageInfo* info = pageInfo(id);
+        // Room first: the decode itself needs twice the page for a moment.
+        if (info) makeRoom(static_cast<size_t>(info->width) * info->height * 4);
+        Decoded d = decodePage(info ? info->path : std::string());
+        e = uploadPage(id, d);
     } else {
-        tex = magenta(); // kMissingTexture, or an id nobody defined
+        e = magenta(); // kMissingTexture, or an id nobody defined
     }
-    textures_[id] = tex;
-    return tex;
+    e.lastUsed = frame_;
+    textures_[id] = e;
+    return e.tex;
 }
 
 void Textures::preloadAll() {

@@ -119,7 +119,8 @@ TEST(Clip, BrokenWavFilesAreRefusedWithAReason) {
     }
     // A data chunk longer than the file keeps what is there.
     auto truncated = wav(1, 1, 22050, 16, {1, 0, 2, 0, 3, 0});
-    for (int i = 0; i < 3; ++i) truncated.pop_back();
+    for (int i = 0; i < 3; ++i)
+        truncated.pop_back();
     Clip clip;
     ASSERT_TRUE(decodeWav(truncated.data(), truncated.size(), clip));
     EXPECT_EQ(clip.samples, (std::vector<int16_t>{1}));

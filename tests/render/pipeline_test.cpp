@@ -97,6 +97,42 @@ TEST(ArtPipeline, AtlasSpritesDrawTheirOwnPixels) {
     cat.clear();
 }
 
+TEST(ArtPipeline, PagesBeyondTheBudgetDropTheLongestUnused) {
+    // Three pages (all the fixture atlas) and room for one and a half of them.
+    Catalogue fixture;
+    ASSERT_TRUE(fixture.load(kFixtureManifest));
+    const auto page = fixture.pages()[0];
+    auto& cat = engine::assets::catalogue();
+    cat.clear();
+    cat.setPages({page, page, page});
+    auto& tex = rtest::frame().renderer().textures();
+    tex.release();
+    tex.setPageBudget(static_cast<size_t>(page.width) * page.height * 4 * 3 / 2);
+    const auto* red = fixture.sprite("red_square");
+    auto drawPage = [&](int id) {
+        auto list = rtest::listOn({0, 0, 0, 1});
+        engine::draw::Quad q = spriteQuad(*red, 0, 0, 100, 100);
+        q.texture = id;
+        list.quads.push_back(q);
+        return rtest::render(list);
+    };
+    const size_t before = engine::log::count();
+    drawPage(0);
+    drawPage(1); // page 0 was drawn a frame ago: kept, over the budget for now
+    EXPECT_TRUE(tex.loaded(0));
+    drawPage(2);
+    EXPECT_FALSE(tex.loaded(0));
+    EXPECT_TRUE(tex.loaded(1));
+    EXPECT_TRUE(tex.loaded(2));
+    EXPECT_EQ(tex.pagesLoaded(), 2);
+    rtest::Picture p = drawPage(0); // comes back on demand
+    EXPECT_TRUE(rtest::near(p, 50, 50, rtest::kRed));
+    EXPECT_EQ(engine::log::count(), before);
+    tex.setPageBudget(engine::render::Textures::kDefaultPageBudget);
+    tex.release();
+    cat.clear();
+}
+
 TEST(ArtPipeline, PackerSpillsToNewPagesScalesGiantsAndReportsBadPictures) {
     const fs::path dir = fs::path(::testing::TempDir()) / "salon_pack_test";
     fs::remove_all(dir);
