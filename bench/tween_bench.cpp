@@ -3,6 +3,7 @@
 // loop is counted through the global operator new below; a steady frame must make none.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -94,7 +95,12 @@ void BM_AdvanceTenThousandTweens(benchmark::State& state) {
     state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
     if (allocations != 0) state.SkipWithError("a steady frame allocated on the heap");
 }
-BENCHMARK(BM_AdvanceTenThousandTweens)->Unit(benchmark::kMicrosecond);
+// The fastest of the repetitions is the figure least disturbed by other work on the machine.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_AdvanceTenThousandTweens)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
 
 // The whole engine frame around them, for scale: 10,000 objects' updates plus the tweens.
 void BM_EngineFrameWithTenThousandTweens(benchmark::State& state) {
@@ -107,7 +113,9 @@ void BM_EngineFrameWithTenThousandTweens(benchmark::State& state) {
     state.counters["tweens"] = double(tweens.running());
     state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
 }
-BENCHMARK(BM_EngineFrameWithTenThousandTweens)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrameWithTenThousandTweens)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
 
 } // namespace
 

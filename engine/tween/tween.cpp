@@ -42,10 +42,6 @@ Vec3 worldPos(GameObject& o) {
     GameObject* p = o.parent();
     return p ? p->transform().localToWorld().apply(lp) : lp;
 }
-void setWorldPos(GameObject& o, Vec3 v) {
-    GameObject* p = o.parent();
-    o.transform().setLocalPosition(p ? p->transform().worldToLocal().apply(v) : v);
-}
 
 float wrapDegrees(float d) {
     d = std::fmod(d, 360.0f);
@@ -243,7 +239,7 @@ struct Tweens::Impl {
         return {};
     }
 
-    void write(size_t i, GameObject& o, Component* c, Vec3 v) {
+    [[gnu::always_inline]] void write(size_t i, GameObject& o, Component* c, Vec3 v) {
         const Item& it = items[i];
         if (it.kind == Kind::Value) {
             cold[i].apply(it.has(Snap) ? std::round(v.x) : v.x);
@@ -260,8 +256,14 @@ struct Tweens::Impl {
         switch (it.kind) {
         case Kind::Position:
         case Kind::Jump:
-            if (!all) merge(worldPos(o));
-            setWorldPos(o, v);
+            if (GameObject* parent = o.parent()) {
+                const Affine& toWorld = parent->transform().localToWorld();
+                if (!all) merge(toWorld.apply(t.localPosition()));
+                t.setLocalPosition(toWorld.inverse().apply(v));
+            } else {
+                if (!all) merge(t.localPosition());
+                t.setLocalPosition(v);
+            }
             break;
         case Kind::LocalPosition:
         case Kind::LocalJump:
@@ -307,19 +309,30 @@ struct Tweens::Impl {
     static Vec3 shakeOffset(Extra& ex, float e) {
         const int n = ex.count;
         const float pos = e * static_cast<float>(n);
-        int k = static_cast<int>(std::floor(pos));
-        if (k < 0) k = 0;
+        int k = pos > 0 ? static_cast<int>(pos) : 0;
         if (k > n - 1) k = n - 1;
-        const float f = std::fmin(std::fmax(pos - static_cast<float>(k), 0.0f), 1.0f);
+        float f = pos - static_cast<float>(k);
+        f = f < 0 ? 0 : (f > 1 ? 1 : f);
         if (ex.swing != k) {
+            // The end of one swing is the start of the next (the other way round on a yoyo's
+            // way back).
+            if (k == ex.swing + 1) {
+                ex.swingFrom = ex.swingTo;
+                ex.swingTo = swingPoint(ex, k + 1);
+            } else if (k == ex.swing - 1) {
+                ex.swingTo = ex.swingFrom;
+                ex.swingFrom = swingPoint(ex, k);
+            } else {
+                ex.swingFrom = swingPoint(ex, k);
+                ex.swingTo = swingPoint(ex, k + 1);
+            }
             ex.swing = k;
-            ex.swingFrom = swingPoint(ex, k);
-            ex.swingTo = swingPoint(ex, k + 1);
         }
         return ex.swingFrom + (ex.swingTo - ex.swingFrom) * f;
     }
 
-    Vec3 valueAt(size_t i, float p) {
+    // Inlined into the frame loop: the call overhead was a third of a simple tween's cost.
+    [[gnu::always_inline]] Vec3 valueAt(size_t i, float p) {
         const Item& it = items[i];
         // The default and linear curves inline: they are most of what runs.
         float e;
@@ -334,8 +347,8 @@ struct Tweens::Impl {
         if (it.kind == Kind::Jump || it.kind == Kind::LocalJump) {
             const Extra& ex = extra[i];
             const float s = e * static_cast<float>(ex.count);
-            float f = s - std::floor(s);
-            if (e >= 1 || e <= 0) f = 0;
+            float f = 0;
+            if (e > 0 && e < 1) f = s - static_cast<float>(static_cast<int>(s));
             v.y += ex.power * 4 * f * (1 - f);
         }
         return v;
@@ -419,6 +432,7 @@ struct Tweens::Impl {
         compact();
         const Time& time = engine.time();
         const auto frame = static_cast<uint32_t>(time.frame);
+        const float scaledDt = time.deltaTime, realDt = time.unscaledDeltaTime;
         for (size_t i = 0; i < items.size(); ++i) {
             Item& it = items[i];
             if (it.has(Dead)) continue;
@@ -429,7 +443,7 @@ struct Tweens::Impl {
                 continue;
             }
             if (!it.has(Prepared)) prepare(i, *o, c);
-            float dt = it.has(Unscaled) ? time.unscaledDeltaTime : time.deltaTime;
+            float dt = it.has(Unscaled) ? realDt : scaledDt;
             if (it.bornFrame == frame) {
                 if (it.perSecond > 0 || cold[i].delayLeft > 0) continue;
                 dt = 0;
