@@ -83,6 +83,35 @@ struct Item {
     Particles* particles;
 };
 
+// One walk over the shown objects finds every world picture and mask, in hierarchy order.
+// The types are final, so comparing type pointers is enough.
+void gather(GameObject& o, std::vector<SpriteMask*>& masks, std::vector<Item>& items,
+            size_t& sequence) {
+    if (!o.activeInHierarchy()) return;
+    static const TypeInfo* const sprite = &Sprite::staticType();
+    static const TypeInfo* const mask = &SpriteMask::staticType();
+    static const TypeInfo* const particles = &Particles::staticType();
+    for (auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        const TypeInfo* t = &c->type();
+        if (t == sprite) {
+            auto* s = static_cast<Sprite*>(c.get());
+            if (!s->sprite.empty() && s->color.a > 0)
+                items.push_back({drawingOrder(s->sortingLayer, s->order),
+                                 s->transform().position().z, sequence++, s, nullptr});
+        } else if (t == mask) {
+            masks.push_back(static_cast<SpriteMask*>(c.get()));
+        } else if (t == particles) {
+            auto* p = static_cast<Particles*>(c.get());
+            if (p->aliveCount() > 0)
+                items.push_back({drawingOrder(p->sortingLayer, p->order),
+                                 p->transform().position().z, sequence++, nullptr, p});
+        }
+    }
+    for (auto& child : o.children())
+        gather(*child, masks, items, sequence);
+}
+
 } // namespace
 
 FillStats fill(Engine& engine, DrawList& list) {
@@ -94,8 +123,13 @@ FillStats fill(Engine& engine, DrawList& list) {
     const float sw = static_cast<float>(engine.screenWidth());
     const float sh = static_cast<float>(engine.screenHeight());
 
-    for (auto* m : engine.findComponents<SpriteMask>()) {
-        if (!m->enabled()) continue;
+    std::vector<SpriteMask*> masks;
+    std::vector<Item> items;
+    size_t sequence = 0;
+    for (auto* root : engine.roots())
+        gather(*root, masks, items, sequence);
+
+    for (auto* m : masks) {
         if (m->sprite.empty()) {
             if (!m->reported) {
                 m->reported = true;
@@ -110,16 +144,6 @@ FillStats fill(Engine& engine, DrawList& list) {
         ++stats.masks;
     }
 
-    std::vector<Item> items;
-    size_t sequence = 0;
-    for (auto* s : engine.findComponents<Sprite>())
-        if (s->enabled() && !s->sprite.empty() && s->color.a > 0)
-            items.push_back({drawingOrder(s->sortingLayer, s->order), s->transform().position().z,
-                             sequence++, s, nullptr});
-    for (auto* p : engine.findComponents<Particles>())
-        if (p->enabled() && p->aliveCount() > 0)
-            items.push_back({drawingOrder(p->sortingLayer, p->order), p->transform().position().z,
-                             sequence++, nullptr, p});
     // Back to front: lower order first; within an order the farther (greater z) first.
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.order != b.order) return a.order < b.order;

@@ -19,19 +19,91 @@ bool hasCanvasAbove(const GameObject& o) {
     return false;
 }
 
-// The rectangle children lay out in: size and pivot.
-struct ParentRect {
-    Vec2 size{0, 0};
-    Vec2 pivot{0, 0};
+// Canvases that are enabled and shown, kept by the canvases themselves so a pointer hit need
+// not search the whole scene for them.
+struct CanvasList final : System {
+    explicit CanvasList(Engine&) {}
+    std::vector<Canvas*> live;
 };
-ParentRect parentRect(const GameObject* p) {
-    if (!p) return {};
-    if (auto* c = p->getComponent<Canvas>()) return {c->canvasSize(), {0.5f, 0.5f}};
-    if (auto* r = p->getComponent<UiRect>()) return {r->rectSize(), r->pivot};
-    return {};
+
+// Where an object stands in hierarchy order: its root's place, then sibling indexes down.
+std::vector<int> hierarchyKey(const GameObject& o, const std::vector<GameObject*>& roots) {
+    std::vector<int> key;
+    const GameObject* top = &o;
+    for (; top->parent(); top = top->parent())
+        key.push_back(top->siblingIndex());
+    const auto it = std::find(roots.begin(), roots.end(), top);
+    key.push_back(static_cast<int>(it - roots.begin()));
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+ui::detail::Frame parentFrame(const GameObject& o) {
+    const GameObject* p = o.parent();
+    return p ? ui::detail::frameOf(*p) : ui::detail::Frame{};
 }
 
 } // namespace
+
+namespace ui::detail {
+
+Node nodeOf(const GameObject& o) {
+    // Exact types: these classes are final, so one pass of pointer compares finds them all.
+    static const TypeInfo* const types[] = {&Canvas::staticType(), &UiRect::staticType(),
+                                            &Image::staticType(),  &Text::staticType(),
+                                            &Button::staticType(), &UiMask::staticType()};
+    Node n;
+    for (auto& c : o.components()) {
+        const TypeInfo* t = &c->type();
+        if (t == types[0] && !n.canvas)
+            n.canvas = static_cast<Canvas*>(c.get());
+        else if (t == types[1] && !n.rect)
+            n.rect = static_cast<UiRect*>(c.get());
+        else if (t == types[2] && !n.image)
+            n.image = static_cast<Image*>(c.get());
+        else if (t == types[3] && !n.text)
+            n.text = static_cast<Text*>(c.get());
+        else if (t == types[4] && !n.button)
+            n.button = static_cast<Button*>(c.get());
+        else if (t == types[5] && !n.mask)
+            n.mask = static_cast<UiMask*>(c.get());
+    }
+    return n;
+}
+
+Frame frameIn(const Node& n, const Frame& parent, Vec2* anchorPoint) {
+    if (n.canvas) return {n.canvas->canvasSize(), {0.5f, 0.5f}};
+    if (!n.rect) return {};
+    const UiRect& r = *n.rect;
+    if (anchorPoint)
+        *anchorPoint = -mul(parent.pivot, parent.size) +
+                       mul(lerp(r.anchorMin, r.anchorMax, r.pivot), parent.size);
+    return {mul(parent.size, r.anchorMax - r.anchorMin) + r.size, r.pivot};
+}
+
+Frame frameOf(const GameObject& o) {
+    const Node n = nodeOf(o);
+    if (n.canvas || !n.rect) return frameIn(n, {});
+    return frameIn(n, parentFrame(o));
+}
+
+Rect rectOf(const Node& n, const Frame& own) {
+    Vec2 size{100, 100}, pivot{0.5f, 0.5f};
+    if (n.canvas || n.rect) {
+        size = own.size;
+        pivot = own.pivot;
+    }
+    Rect rect;
+    rect.x0 = -pivot.x * size.x;
+    rect.y0 = -pivot.y * size.y;
+    rect.x1 = rect.x0 + size.x;
+    rect.y1 = rect.y0 + size.y;
+    return rect;
+}
+
+Rect localRect(const GameObject& o) { return rectOf(nodeOf(o), frameOf(o)); }
+
+} // namespace ui::detail
 
 // ---- Canvas -----------------------------------------------------------------------------
 
@@ -45,6 +117,13 @@ float Canvas::scaleFactor() const {
         std::isfinite(matchWidthOrHeight) ? std::clamp(matchWidthOrHeight, 0.0f, 1.0f) : 0.0f;
     // Blend in log space, so a canvas between width and height scales evenly.
     return std::exp2(std::log2(sw / rw) * (1 - m) + std::log2(sh / rh) * m);
+}
+
+void Canvas::onEnable() { engine().system<CanvasList>().live.push_back(this); }
+
+void Canvas::onDisable() {
+    auto& live = engine().system<CanvasList>().live;
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 Vec2 Canvas::canvasSize() const {
@@ -61,21 +140,19 @@ SALON_REFLECT(Canvas, r) {
 
 // ---- UiRect -----------------------------------------------------------------------------
 
-Vec2 UiRect::rectSize() const {
-    const ParentRect p = parentRect(gameObject().parent());
-    return mul(p.size, anchorMax - anchorMin) + size;
-}
+Vec2 UiRect::rectSize() const { return ui::detail::frameOf(gameObject()).size; }
 
 namespace {
 Vec2 anchorPoint(const UiRect& r) {
-    const ParentRect p = parentRect(r.gameObject().parent());
-    const Vec2 parentMin = -mul(p.pivot, p.size);
-    return parentMin + mul(lerp(r.anchorMin, r.anchorMax, r.pivot), p.size);
+    ui::detail::Node n;
+    n.rect = const_cast<UiRect*>(&r);
+    Vec2 a{0, 0};
+    ui::detail::frameIn(n, parentFrame(r.gameObject()), &a);
+    return a;
 }
 } // namespace
 
 void UiRect::place(Vec2 ref) const {
-    if (gameObject().getComponent<Canvas>()) return; // a canvas spans the screen instead
     Transform& t = transform();
     const Vec3 local = t.localPosition();
     const Vec2 want = ref + anchored_;
@@ -86,7 +163,11 @@ void UiRect::place(Vec2 ref) const {
 }
 
 void UiRect::sync() const {
-    const Vec2 ref = anchorPoint(*this);
+    if (gameObject().getComponent<Canvas>()) return; // a canvas spans the screen instead
+    syncAt(anchorPoint(*this));
+}
+
+void UiRect::syncAt(Vec2 ref) const {
     const Vec3 local = transform().localPosition();
     if (placed_) {
         // Moved by a tween or by code since the last placement: the move is the rect's too.
@@ -107,7 +188,7 @@ void UiRect::setAnchoredPosition(Vec2 p) {
     if (!isFinite(Vec3(p))) contentError("anchoredPosition is not a number");
     anchored_ = p;
     anchoredSet_ = true;
-    place(anchorPoint(*this));
+    if (!gameObject().getComponent<Canvas>()) place(anchorPoint(*this));
 }
 
 SALON_REFLECT(UiRect, r) {
@@ -225,26 +306,6 @@ SALON_REFLECT(Button, r) {
 
 namespace ui::detail {
 
-Rect localRect(const GameObject& o) {
-    Vec2 size{100, 100}, pivot{0.5f, 0.5f};
-    if (auto* c = o.getComponent<Canvas>())
-        size = c->canvasSize();
-    else if (auto* r = o.getComponent<UiRect>()) {
-        size = r->rectSize();
-        pivot = r->pivot;
-    }
-    Rect rect;
-    rect.x0 = -pivot.x * size.x;
-    rect.y0 = -pivot.y * size.y;
-    rect.x1 = rect.x0 + size.x;
-    rect.y1 = rect.y0 + size.y;
-    return rect;
-}
-
-Vec2 toScreen(const Engine& engine, Vec3 world) {
-    return {world.x, static_cast<float>(engine.screenHeight()) - world.y};
-}
-
 Vec2 Mapping::local(float x, float y) const {
     const Vec3 w = toWorld.apply({x, y, 0});
     return {w.x, screenHeight - w.y};
@@ -254,58 +315,77 @@ Vec2 Mapping::at(float u, float v) const {
     return local(rect.x0 + (rect.x1 - rect.x0) * u, rect.y0 + (rect.y1 - rect.y0) * v);
 }
 
-Mapping mapping(const GameObject& o) {
-    return {o.transform().localToWorld(), localRect(o),
-            static_cast<float>(o.engine().screenHeight())};
+Mapping mapping(const GameObject& o, const Rect& rect) {
+    return {o.transform().localToWorld(), rect, static_cast<float>(o.engine().screenHeight())};
 }
 
 std::vector<Canvas*> canvasesInOrder(Engine& engine) {
     std::vector<Canvas*> out;
-    for (auto* c : engine.findComponents<Canvas>())
-        if (c->enabled() && !hasCanvasAbove(c->gameObject())) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (auto* c : engine.system<CanvasList>().live)
+        if (!hasCanvasAbove(c->gameObject())) out.push_back(c);
+    if (out.size() < 2) return out;
+    const auto roots = engine.roots();
+    std::vector<std::pair<std::vector<int>, Canvas*>> keyed;
+    for (auto* c : out)
+        keyed.emplace_back(hierarchyKey(c->gameObject(), roots), c);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.second->sortingOrder != b.second->sortingOrder)
+            return a.second->sortingOrder < b.second->sortingOrder;
+        return a.first < b.first;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        out[i] = keyed[i].second;
     return out;
 }
 
 namespace {
-void collectFrom(GameObject& o, const Clip& clip, std::vector<Element>& out) {
-    if (!o.activeInHierarchy()) return;
-    out.push_back({&o, clip});
-    Clip inner = clip;
-    if (auto* m = o.getComponent<UiMask>(); m && m->enabled()) {
-        const Mapping map = mapping(o);
-        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-        for (Vec2 p : {map.at(0, 0), map.at(1, 0), map.at(1, 1), map.at(0, 1)}) {
-            x0 = std::min(x0, p.x);
-            y0 = std::min(y0, p.y);
-            x1 = std::max(x1, p.x);
-            y1 = std::max(y1, p.y);
-        }
-        if (inner.on) {
-            x0 = std::max(x0, inner.x0);
-            y0 = std::max(y0, inner.y0);
-            x1 = std::min(x1, inner.x1);
-            y1 = std::min(y1, inner.y1);
-        }
-        inner = {true, x0, y0, std::max(x0, x1), std::max(y0, y1)};
+
+// What a UiMask leaves of the clip above it: its rect's screen box, within that clip.
+Clip maskClip(const GameObject& o, const Rect& rect, const Clip& outer) {
+    const Mapping map = mapping(o, rect);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (Vec2 p : {map.at(0, 0), map.at(1, 0), map.at(1, 1), map.at(0, 1)}) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
     }
-    for (auto& child : o.children())
-        collectFrom(*child, inner, out);
+    if (outer.on) {
+        x0 = std::max(x0, outer.x0);
+        y0 = std::max(y0, outer.y0);
+        x1 = std::min(x1, outer.x1);
+        y1 = std::min(y1, outer.y1);
+    }
+    return {true, x0, y0, std::max(x0, x1), std::max(y0, y1)};
 }
+
+void collectFrom(GameObject& o, const Frame& parent, const Clip& clip, std::vector<Element>& out) {
+    if (!o.activeInHierarchy()) return;
+    const Node n = nodeOf(o);
+    const Frame own = frameIn(n, parent);
+    const Rect rect = rectOf(n, own);
+    out.push_back({&o, n, rect, clip});
+    const Clip inner = n.mask && n.mask->enabled() ? maskClip(o, rect, clip) : clip;
+    for (auto& child : o.children())
+        collectFrom(*child, own, inner, out);
+}
+
 } // namespace
 
 void collect(Canvas& canvas, std::vector<Element>& out) {
-    collectFrom(canvas.gameObject(), Clip{}, out);
+    collectFrom(canvas.gameObject(), Frame{}, Clip{}, out);
 }
 
 } // namespace ui::detail
 
 namespace {
 
-using ui::detail::Element;
+using ui::detail::Clip;
+using ui::detail::Frame;
+using ui::detail::Node;
+using ui::detail::Rect;
 
-bool inside(const GameObject& o, Vec2 screen) {
+bool inside(const GameObject& o, const Rect& r, Vec2 screen) {
     // Back into the object's plane; only x and y count (a squeezed z scale must not matter).
     const Affine& m = o.transform().localToWorld();
     const float wx = screen.x, wy = static_cast<float>(o.engine().screenHeight()) - screen.y;
@@ -314,15 +394,13 @@ bool inside(const GameObject& o, Vec2 screen) {
     const float dx = wx - m.t.x, dy = wy - m.t.y;
     const float lx = (dx * m.c1.y - dy * m.c1.x) / det;
     const float ly = (dy * m.c0.x - dx * m.c0.y) / det;
-    const auto r = ui::detail::localRect(o);
     return lx >= r.x0 && lx <= r.x1 && ly >= r.y0 && ly <= r.y1;
 }
 
-bool takesPointer(const GameObject& o) {
-    if (auto* i = o.getComponent<Image>(); i && i->enabled() && i->raycastTarget) return true;
-    if (auto* t = o.getComponent<Text>(); t && t->enabled() && t->raycastTarget) return true;
-    if (auto* b = o.getComponent<Button>(); b && b->enabled()) return true;
-    return false;
+bool takesPointer(const Node& n) {
+    return (n.image && n.image->enabled() && n.image->raycastTarget) ||
+           (n.text && n.text->enabled() && n.text->raycastTarget) ||
+           (n.button && n.button->enabled());
 }
 
 Button* buttonAbove(GameObject& o) {
@@ -331,6 +409,35 @@ Button* buttonAbove(GameObject& o) {
         if (p->getComponent<Canvas>()) break;
     }
     return nullptr;
+}
+
+// The top target under the point in o's subtree: later children first, then o itself.
+GameObject* hitIn(GameObject& o, const Frame& parent, const Clip& clip, Vec2 screen) {
+    if (!o.activeInHierarchy()) return nullptr;
+    const Node n = ui::detail::nodeOf(o);
+    const Frame own = ui::detail::frameIn(n, parent);
+    const auto& kids = o.children();
+    if (!kids.empty()) {
+        const Clip inner = n.mask && n.mask->enabled()
+                               ? ui::detail::maskClip(o, ui::detail::rectOf(n, own), clip)
+                               : clip;
+        if (inner.contains(screen))
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                if (GameObject* hit = hitIn(**it, own, inner, screen)) return hit;
+    }
+    if (takesPointer(n) && clip.contains(screen) && inside(o, ui::detail::rectOf(n, own), screen))
+        return &o;
+    return nullptr;
+}
+
+void layoutTree(GameObject& o, const Frame& parent) {
+    if (!o.activeInHierarchy()) return;
+    const Node n = ui::detail::nodeOf(o);
+    Vec2 anchor{0, 0};
+    const Frame own = ui::detail::frameIn(n, parent, &anchor);
+    if (n.rect && !n.canvas) n.rect->syncAt(anchor);
+    for (auto& child : o.children())
+        layoutTree(*child, own);
 }
 
 // The UI's share of the engine: layout at the input stage, the pointer layer, the selection.
@@ -364,6 +471,16 @@ public:
         if (b && ui::raycast(engine_, screen).button == b) b->click();
     }
 
+    // Lays out unless that was done this frame for this screen (hits come many a frame).
+    void layoutOnce() {
+        const Stamp now{engine_.time().frame, engine_.screenWidth(), engine_.screenHeight()};
+        if (now.frame == laidOut_.frame && now.w == laidOut_.w && now.h == laidOut_.h) return;
+        ui::layout(engine_);
+    }
+    void laidOut() {
+        laidOut_ = {engine_.time().frame, engine_.screenWidth(), engine_.screenHeight()};
+    }
+
     Ref<GameObject> selected;
 
 private:
@@ -371,9 +488,14 @@ private:
         if (Button* b = pressed_.get()) b->setPressed(false);
         pressed_.reset();
     }
+    struct Stamp {
+        long long frame = -1;
+        int w = 0, h = 0;
+    };
     Engine& engine_;
     int hook_ = 0;
     Ref<Button> pressed_;
+    Stamp laidOut_;
 };
 SALON_SYSTEM(UiSystem);
 
@@ -392,7 +514,7 @@ void setSelectedObject(GameObject* object) {
 
 std::optional<std::array<Vec2, 4>> screenCorners(const GameObject& object) {
     if (!object.getComponent<Canvas>() && !hasCanvasAbove(object)) return std::nullopt;
-    layout(object.engine());
+    object.engine().system<UiSystem>().layoutOnce();
     const auto m = detail::mapping(object);
     return std::array<Vec2, 4>{m.at(0, 1), m.at(1, 1), m.at(1, 0), m.at(0, 0)};
 }
@@ -404,21 +526,16 @@ std::optional<Vec2> screenCenter(const GameObject& object) {
 }
 
 Hit raycast(Engine& engine, Vec2 screen) {
-    layout(engine);
-    std::vector<Element> elements;
+    engine.system<UiSystem>().layoutOnce();
     auto canvases = detail::canvasesInOrder(engine);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        elements.clear();
-        detail::collect(**it, elements);
-        for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
-            GameObject& o = *e->object;
-            if (!takesPointer(o) || !e->clip.contains(screen) || !inside(o, screen)) continue;
-            Hit hit;
-            hit.target = &o;
-            hit.button = buttonAbove(o);
-            hit.receiver = hit.button ? &hit.button->gameObject() : &o;
-            return hit;
-        }
+        GameObject* target = hitIn((*it)->gameObject(), Frame{}, Clip{}, screen);
+        if (!target) continue;
+        Hit hit;
+        hit.target = target;
+        hit.button = buttonAbove(*target);
+        hit.receiver = hit.button ? &hit.button->gameObject() : target;
+        return hit;
     }
     return {};
 }
@@ -434,9 +551,9 @@ void layout(Engine& engine) {
         if (p.x != cx || p.y != cy) t.setLocalPosition({cx, cy, p.z});
         const Vec3 sc = t.localScale();
         if (sc.x != s || sc.y != s || sc.z != 1) t.setLocalScale({s, s, 1});
-        for (auto* r : canvas->gameObject().getComponentsInChildren<UiRect>())
-            r->sync();
+        layoutTree(canvas->gameObject(), Frame{});
     }
+    engine.system<UiSystem>().laidOut();
 }
 
 input::PointerLayer& pointerLayer(Engine& engine) { return engine.system<UiSystem>(); }

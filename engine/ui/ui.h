@@ -40,6 +40,9 @@ public:
 
     float scaleFactor() const; // screen pixels per canvas unit
     Vec2 canvasSize() const;   // the screen in canvas units
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 class UiRect final : public Component {
@@ -54,8 +57,10 @@ public:
     void setAnchoredPosition(Vec2 p);
     Vec2 rectSize() const; // the laid-out size in canvas units
 
-    // Internal: brings the Transform and anchoredPosition in line (layout pass).
+    // Internal: brings the Transform and anchoredPosition in line (layout pass), with the
+    // anchor point measured here or handed down by the walk.
     void sync() const;
+    void syncAt(Vec2 anchorPoint) const;
 
 private:
     void place(Vec2 anchorPoint) const;

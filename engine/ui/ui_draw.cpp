@@ -121,21 +121,21 @@ void appendDrawList(Engine& engine, draw::DrawList& list, draw::FillStats& stats
         // Buttons that tint an image elsewhere than on their own object.
         std::map<const Image*, Color> tints;
         for (auto& e : elements)
-            if (auto* b = e.object->getComponent<Button>(); b && b->enabled() && b->targetGraphic)
+            if (Button* b = e.node.button; b && b->enabled() && b->targetGraphic)
                 tints[b->targetGraphic.get()] = b->tint();
 
         for (auto& e : elements) {
             GameObject& o = *e.object;
-            auto* image = o.getComponent<Image>();
-            auto* text = o.getComponent<Text>();
+            Image* image = e.node.image;
+            Text* text = e.node.text;
             if (!(image && image->enabled()) && !(text && text->enabled() && !text->text.empty()))
                 continue;
-            const Mapping m = mapping(o);
+            const Mapping m = mapping(o, e.rect);
             if (image && image->enabled()) {
                 Color color = image->color;
                 if (auto it = tints.find(image); it != tints.end())
                     color = times(color, it->second);
-                else if (auto* b = o.getComponent<Button>(); b && b->enabled() && !b->targetGraphic)
+                else if (Button* b = e.node.button; b && b->enabled() && !b->targetGraphic)
                     color = times(color, b->tint());
                 regions.clear();
                 fillRegions(*image, regions);
