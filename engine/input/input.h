@@ -2,15 +2,18 @@
 //
 // The window and the driver feed pointerDown / pointerMove / pointerUp; they are queued and
 // applied in order at the input stage of the next frame. Then, on world colliders (the top
-// one under the point by drawing order, see engine/physics/physics.h):
-//   press   -> onPointerDown on every component of the collider's object;
+// one under the point by drawing order, see engine/physics/physics.h), to the enabled
+// components of the collider's object:
+//   press   -> onPointerDown;
 //   held    -> onPointerDrag on the pressed object every later frame of the press, with the
-//              world movement since its last report (zero when the pointer rests);
+//              world movement since its last report (zero when the pointer rests), even
+//              when the pointer has left it;
 //   release -> onPointerUp on the pressed object wherever the pointer is, then
-//              onPointerClick when the pointer is still over that object;
-//   over    -> onPointerOver every frame while the pointer is over a collider (after the
-//              press, drag and release reports of that frame).
+//              onPointerClick when the top collider there is still that object's;
+//   over    -> onPointerOver every frame the pointer exists over a collider that no layer
+//              covers, after that frame's press, drag and release reports.
 // Layers over the world (UI, ads; engine/input/pointer_layer.h) take the pointer first.
+// A position that is not a number is dropped with a log line.
 #pragma once
 #include <vector>
 
