@@ -58,9 +58,10 @@ struct World {
     }
 };
 
+// Never destroyed: the engine must not outlive the handle table at exit.
 World& world() {
-    static World w;
-    return w;
+    static World* w = new World;
+    return *w;
 }
 
 void check(const std::string& answer) {
