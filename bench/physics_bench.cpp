@@ -109,6 +109,24 @@ void BM_Contacts_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_Contacts_Ours)->Arg(300)->Arg(1000);
 
+// The washing scene switches each counted spot's collider off, which rebuilds the grid of
+// resting colliders on the next step: the same drag with one spot switched each step.
+void BM_Contacts_OursSwitchingSpots(benchmark::State& state) {
+    const auto spots = headSpots(int(state.range(0)));
+    OurScene scene(spots);
+    auto& physics = scene.engine.system<engine::physics::Physics>();
+    auto colliders = scene.engine.findComponents<engine::Collider>(true);
+    int step = 0;
+    for (auto _ : state) {
+        engine::Collider* c = colliders[size_t(step) % colliders.size()];
+        if (c->gameObject().name() != "Tool") c->setEnabled(!c->enabled());
+        scene.tool->transform().setPosition({pathPoint(step++), 0});
+        physics.step();
+    }
+    state.counters["grid_rebuilds_per_step"] = double(physics.stats().gridRebuilds) / step;
+}
+BENCHMARK(BM_Contacts_OursSwitchingSpots)->Arg(300);
+
 #ifdef SALON_HAVE_BOX2D
 struct Listener final : b2ContactListener {
     long long enters = 0, exits = 0;
