@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/output.h"
 #include "engine/draw/animation.h"
 #include "engine/draw/fill.h"
 #include "engine/draw/particles.h"
@@ -518,6 +519,72 @@ TEST_F(UiTest, AMissingControllerIsReportedOnceAndPlaysNothing) {
     const Lines errors = contentErrors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("no animation controller \"tool\""), std::string::npos) << errors[0];
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UiTest, CanvasesDrawBySortingOrderThenHierarchyAndTheTopOneTakesThePointer) {
+    auto layer = [](const char* name, int sortingOrder, float red) {
+        return json{{"name", name},
+                    {"components", {{{"type", "Canvas"}, {"sortingOrder", sortingOrder}}}},
+                    {"children", {image("Cover", {{"color", {red, 1, 1, 1}}})}}};
+    };
+    load(json::array({layer("Popup", 5, 0.1f), layer("Hud", 0, 0.2f), layer("Menu", 0, 0.3f)}));
+    engine_->step(kDt);
+    DrawList list;
+    engine::draw::fill(*engine_, list);
+    std::vector<float> order;
+    for (const auto& q : list.quads)
+        order.push_back(red(q));
+    EXPECT_EQ(order, (std::vector<float>{0.2f, 0.3f, 0.1f}));
+    EXPECT_EQ(engine::ui::raycast(*engine_, {270, 480}).target, &find("Popup/Cover"));
+    find("Popup").setActive(false);
+    EXPECT_EQ(engine::ui::raycast(*engine_, {270, 480}).target, &find("Menu/Cover"));
+}
+
+// The fields the automation driver and scene files use, by their names.
+TEST_F(UiTest, StateIsReflectedUnderTheDriversNames) {
+    static_cast<engine::audio::Recorder&>(engine::audio::output()).setClipSeconds("pop", 1);
+    load(json::array(
+        {sprite("S", {}),
+         {{"name", "Src"}, {"components", {{{"type", "SoundSource"}, {"clip", "pop"}}}}},
+         canvas({{{"name", "B"},
+                  {"components",
+                   {{{"type", "UiRect"}},
+                    {{"type", "Image"}},
+                    {{"type", "Text"}},
+                    {{"type", "Button"}}}}}})}));
+    engine_->step(kDt);
+    struct Case {
+        const char* path;
+        const char* component;
+        const char* field;
+        engine::Value written;
+    };
+    const Case cases[] = {
+        {"Canvas/B", "Image", "fill", 0.5f},
+        {"Canvas/B", "Text", "text", std::string("3 / 19")},
+        {"Canvas/B", "Button", "interactable", false},
+        {"S", "Sprite", "order", 7},
+        {"Src", "SoundSource", "playing", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.component) + "." + c.field);
+        auto* comp = find(c.path).getComponent(c.component);
+        ASSERT_NE(comp, nullptr);
+        const engine::FieldInfo* f = comp->type().findField(c.field);
+        ASSERT_NE(f, nullptr);
+        f->set(comp, c.written);
+        EXPECT_EQ(f->get(comp).describe(), c.written.describe());
+    }
+    auto& sprite_ = get<engine::Sprite>("S");
+    const engine::FieldInfo* enabled = sprite_.type().findField("enabled");
+    ASSERT_NE(enabled, nullptr);
+    enabled->set(&sprite_, false);
+    DrawList list;
+    EXPECT_EQ(engine::draw::fill(*engine_, list).sprites, 0);
 }
 
 } // namespace
