@@ -5,7 +5,7 @@
 //   common: --data DIR --seed N --size WxH --scene NAME --content DIR
 #include <unistd.h>
 
-#include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -95,10 +95,11 @@ std::FILE* takeStdoutForAnswers() {
     return fdopen(fd, "w");
 }
 
-void answer(std::FILE* out, const std::string& line) {
+// False once the reader is gone: the driver then ends as at the end of input.
+bool answer(std::FILE* out, const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), out);
     std::fputc('\n', out);
-    std::fflush(out);
+    return std::fflush(out) == 0 && !std::ferror(out);
 }
 
 // Scene loads, sound requests and particle plays leave the game through the one event sink.
@@ -126,8 +127,8 @@ int driveHeadless(engine::Engine& eng, driver::Host& host, std::FILE* out) {
     while (!d.quitRequested()) {
         auto r = reader.next(line);
         if (r == driver::LineReader::Result::End) break;
-        answer(out, r == driver::LineReader::Result::TooLong ? driver::Driver::tooLongAnswer()
-                                                             : d.handle(line));
+        const bool tooLong = r == driver::LineReader::Result::TooLong;
+        if (!answer(out, tooLong ? driver::Driver::tooLongAnswer() : d.handle(line))) break;
     }
     return 0;
 }
@@ -164,11 +165,14 @@ int driveWindowed(engine::Engine& eng, app::GameHost& host, std::FILE* out) {
             batch.swap(q->lines);
             ended = q->ended;
         }
+        bool gone = false;
         for (auto& [tooLong, text] : batch) {
-            answer(out, tooLong ? driver::Driver::tooLongAnswer() : d.handle(text));
-            if (d.quitRequested()) break;
+            gone = !answer(out, tooLong ? driver::Driver::tooLongAnswer() : d.handle(text));
+            if (d.quitRequested() || gone) break;
         }
-        if (d.quitRequested() || (ended && batch.empty())) break;
+        // Every line before the end of input was in this batch.
+        if (gone || ended) break;
+        if (d.quitRequested()) break;
         host.frame();
     }
     return 0;
@@ -183,6 +187,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::FILE* out = nullptr;
+    // A reader that goes away must not kill us before the store is flushed.
+    if (o.drive) std::signal(SIGPIPE, SIG_IGN);
     if (o.drive && !(out = takeStdoutForAnswers())) {
         std::perror("salon: cannot set up the answer stream");
         return 1;
