@@ -155,6 +155,12 @@ void Engine::rebuildOrder() {
         return a->type().executionOrder < b->type().executionOrder;
     });
     ordered_ = std::move(all);
+    updaters_.clear();
+    lateUpdaters_.clear();
+    for (auto* c : ordered_) {
+        if (c->type().hasUpdate) updaters_.push_back(c);
+        if (c->type().hasLateUpdate) lateUpdaters_.push_back(c);
+    }
     structureDirty_ = false;
 }
 
@@ -196,14 +202,14 @@ void Engine::sortByOrder(std::vector<Handle>& list) const {
 
 void Engine::callUpdates(bool late) {
     if (structureDirty_) rebuildOrder();
-    // The list holds raw pointers; anything destroyed at once during the pass is skipped by
+    // The lists hold raw pointers; anything destroyed at once during the pass is skipped by
     // its handle, so take handles of the current list first.
-    static thread_local std::vector<Handle> handles;
-    handles.clear();
-    handles.reserve(ordered_.size());
-    for (auto* c : ordered_)
-        handles.push_back(c->handle());
-    for (auto h : handles) {
+    const auto& list = late ? lateUpdaters_ : updaters_;
+    passHandles_.clear();
+    for (auto* c : list)
+        if (c->started_) passHandles_.push_back(c->handle());
+    auto pass = std::move(passHandles_); // a nested pass gets a list of its own
+    for (auto h : pass) {
         auto* c = static_cast<Component*>(handles::resolve(h));
         if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
         if (late)
@@ -211,6 +217,7 @@ void Engine::callUpdates(bool late) {
         else
             guarded(c, "Update", [&] { c->update(); });
     }
+    passHandles_ = std::move(pass);
 }
 
 // ---- lifecycle ------------------------------------------------------------------------

@@ -151,6 +151,8 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::vector<std::unique_ptr<GameObject>> sceneRoots_, persistentRoots_;
     std::vector<Component*> ordered_; // every component by execution order, then creation
+    std::vector<Component*> updaters_, lateUpdaters_; // the ones whose type has the hook
+    std::vector<Handle> passHandles_;                 // snapshot of one update pass
     bool structureDirty_ = true;
     std::vector<Handle> pendingStart_; // handles: a queued component may be destroyed first
     std::vector<Handle> pendingDestroyObjects_, pendingDestroyComponents_;

@@ -73,6 +73,8 @@ struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
     int executionOrder = 0;
+    // False when the type keeps Component's empty update / lateUpdate: the frame skips it.
+    bool hasUpdate = true, hasLateUpdate = true;
     std::function<std::unique_ptr<Component>()> create; // null for abstract types
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
@@ -223,8 +225,7 @@ public:
 
     // Members of T or of a base of T (a mixin the type embeds).
     template <class F, class B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& field(const char* name, F B::*member) {
+    requires std::is_base_of_v<B, T> TypeBuilder& field(const char* name, F B::*member) {
         FieldInfo f{name, Traits<F>::type(), false, nullptr, nullptr};
         f.get = [member](const Component* c) {
             return Traits<F>::to(static_cast<const T*>(c)->*member);
@@ -254,8 +255,7 @@ public:
     }
 
     template <class R, class B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& method(const char* name, R (B::*fn)()) {
+    requires std::is_base_of_v<B, T> TypeBuilder& method(const char* name, R (B::*fn)()) {
         MethodInfo m{name, ArgKind::None};
         if constexpr (std::is_same_v<R, Task>) {
             m.coroutine = true;
@@ -269,8 +269,7 @@ public:
         return add(std::move(m));
     }
     template <class R, class B, class A>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& method(const char* name, R (B::*fn)(A)) {
+    requires std::is_base_of_v<B, T> TypeBuilder& method(const char* name, R (B::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
         MethodInfo m{name, ArgTraits<Arg>::kind};
         if constexpr (std::is_same_v<R, Task>) {
@@ -310,12 +309,25 @@ template <class T> TypeBuilder<T>& TypeBuilder<T>::add(MethodInfo m) {
     return *this;
 }
 
+// Whether T (or a base between it and Component) overrides update / lateUpdate. An override
+// that is not public cannot be looked at and counts as one.
+template <class T, class = void> struct OverridesUpdate : std::true_type {};
+template <class T>
+struct OverridesUpdate<T, std::void_t<decltype(&T::update)>>
+    : std::bool_constant<!std::is_same_v<decltype(&T::update), void (Component::*)()>> {};
+template <class T, class = void> struct OverridesLateUpdate : std::true_type {};
+template <class T>
+struct OverridesLateUpdate<T, std::void_t<decltype(&T::lateUpdate)>>
+    : std::bool_constant<!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>> {};
+
 template <class T>
 TypeInfo* buildType(const char* name, const TypeInfo* base, void (*reflect)(TypeBuilder<T>&)) {
     auto* t = new TypeInfo; // lives for the whole process, like the type itself
     t->name = name;
     t->base = base;
     if (base) t->executionOrder = base->executionOrder;
+    t->hasUpdate = OverridesUpdate<T>::value;
+    t->hasLateUpdate = OverridesLateUpdate<T>::value;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         t->create = [] { return std::unique_ptr<Component>(new T()); };
     TypeBuilder<T> b(*t);

@@ -167,6 +167,25 @@ INSTANTIATE_TEST_SUITE_P(
                                  "TLate0:update", "TLate2:update"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST(ExecutionOrderTypes, FramesSkipOnlyTypesWithoutTheirOwnUpdate) {
+    using engine::types::find;
+    EXPECT_TRUE(find("TProbe")->hasUpdate);
+    EXPECT_TRUE(find("TProbe")->hasLateUpdate);
+    EXPECT_TRUE(find("TEarly")->hasUpdate) << "inherited from its base";
+    EXPECT_TRUE(find("TQuiet")->hasUpdate) << "a private override counts";
+    EXPECT_FALSE(find("TQuiet")->hasLateUpdate);
+    EXPECT_FALSE(find("TLinker")->hasUpdate);
+    EXPECT_FALSE(find("Transform")->hasUpdate);
+    EXPECT_TRUE(find("TScript")->hasLateUpdate);
+}
+
+TEST_F(Lifecycle, PrivateUpdateRuns) {
+    loadScene("Main", json::parse(R"({"objects": [{"name": "Q",
+        "components": [{"type": "TQuiet"}, {"type": "TLinker"}]}]})"));
+    eng().stepFrames(2);
+    EXPECT_EQ(journal(), (Lines{"quiet:update", "quiet:update"}));
+}
+
 // ---- deferred destroy and weak handles -------------------------------------------------
 
 class Destroying : public EngineTest {};

@@ -74,6 +74,8 @@ SALON_REFLECT(TScript, r) {
     r.method("Count", &TScript::Count);
 }
 
+SALON_REFLECT(TQuiet, r) {}
+
 engine::Ref<TSingleton> TSingleton::instance;
 SALON_REFLECT(TSingleton, r) { r.staticField("instance", &TSingleton::instance); }
 

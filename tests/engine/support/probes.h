@@ -70,6 +70,12 @@ public:
     std::vector<int> numbers;
 };
 
+// Overrides update out of sight (private): the frame must still call it.
+class TQuiet : public engine::Component {
+    SALON_COMPONENT(TQuiet)
+    void update() override { note("quiet:update"); }
+};
+
 // Keeps the one instance of its type in a static handle.
 class TSingleton : public engine::Component {
     SALON_COMPONENT(TSingleton)
