@@ -4,6 +4,7 @@ import os
 import shutil
 import struct
 import tempfile
+import time
 import unittest
 import zlib
 
@@ -529,6 +530,24 @@ class Interface(unittest.TestCase):
             self.assertEqual(g.get(path="Canvas/PlayBtn", component="Button",
                                    field="onClick")["value"],
                              [["Canvas", PROBE, "Bump", None]])
+
+
+@unittest.skipUnless(shutil.which("xvfb-run"), "needs xvfb-run for a window")
+class Windowed(unittest.TestCase):
+    def test_the_window_runs_in_real_time_and_answers_between_frames(self):
+        with game(scene="driver_ui", headless=False, wrapper=["xvfb-run", "-a"]) as g:
+            first = g.stats()["frame"]
+            time.sleep(0.3)
+            # The game went on by itself meanwhile.
+            self.assertGreater(g.stats()["frame"], first + 5)
+            t0 = time.perf_counter()
+            a = g.step(seconds=0.5)
+            self.assertGreaterEqual(time.perf_counter() - t0, 0.45)
+            self.assertGreater(a["time"], 0.5)
+            self.assertEqual(g.click(path="Canvas/PlayBtn")["hit"], "Canvas/PlayBtn")
+            self.assertEqual(g.get(path="Canvas", component=PROBE, field="count")["value"], 1)
+            g.quit()
+            self.assertEqual(g.close(), 0)
 
 
 BAD_LINES = [

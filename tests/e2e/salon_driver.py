@@ -7,7 +7,9 @@
 
 Every method sends one command with its keyword arguments (a trailing underscore is
 dropped, so `from_=` sends "from") and returns the answer; a failure answer raises
-DriverError. `attempt()` returns failures instead of raising. Standard library only.
+DriverError. `attempt()` returns failures instead of raising. `wrapper` runs the binary
+under another command (`wrapper=["xvfb-run", "-a"]` for a window without a display).
+Standard library only.
 """
 
 import json
@@ -35,11 +37,11 @@ class DriverError(Exception):
 
 class Salon:
     def __init__(self, data=None, content=None, scene=None, seed=None, size=None,
-                 headless=True, args=(), timeout=60):
+                 headless=True, args=(), timeout=60, wrapper=()):
         self._own_data = data is None
         self.data = data or tempfile.mkdtemp(prefix="salon-e2e-")
         self.timeout = timeout
-        cmd = [salon_binary(), "--drive", "--data", self.data]
+        cmd = list(wrapper) + [salon_binary(), "--drive", "--data", self.data]
         if headless:
             cmd.append("--headless")
         if content:
