@@ -144,7 +144,7 @@ void BM_LoadGameAtlases(benchmark::State& state) {
     f->renderer().textures().release();
     cat.clear();
 }
-BENCHMARK(BM_LoadGameAtlases)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadGameAtlases)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Text layout alone (no GL): a paragraph of UI text.
 void BM_TextLayout(benchmark::State& state) {
