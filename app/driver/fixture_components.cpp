@@ -7,6 +7,7 @@
 #include "engine/core/content_error.h"
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
+#include "engine/tween/tween.h"
 #include "platform/platform.h"
 
 namespace driver::fixtures {
@@ -54,6 +55,8 @@ public:
         co_await engine::wait(0.5f);
         target->setActive(true);
     }
+    // Moves the object to the origin over one second.
+    void Glide() { engine::tween::moveXY(gameObject(), {0, 0}, 1.0f); }
     // Puts a full-screen ad of that format on the simulated screen.
     void ShowAd(std::string format) {
         platform::ads::FullScreenShow show;
@@ -113,6 +116,7 @@ SALON_REFLECT(DriverFixtureProbe, r) {
     r.method("Fail", &DriverFixtureProbe::Fail);
     r.method("Later", &DriverFixtureProbe::Later);
     r.method("Reveal", &DriverFixtureProbe::Reveal);
+    r.method("Glide", &DriverFixtureProbe::Glide);
     r.method("ShowAd", &DriverFixtureProbe::ShowAd);
     r.method("ReadFill", &DriverFixtureProbe::ReadFill);
     r.method("FailInSequence", &DriverFixtureProbe::FailInSequence);

@@ -139,6 +139,11 @@ class Objects(unittest.TestCase):
             self.assertEqual(leaf["position"], [1, 2, 0])
             self.assertTrue(leaf["activeInHierarchy"])
 
+    def test_screen_points_follow_the_screen_size(self):
+        with game(size=(270, 480)) as g:
+            self.assertEqual(g.find(path="Board")["screen"], [135 + 1 * 48, 240 - 2 * 48])
+            self.assertEqual(g.click(path="Pad")["hit"], "Pad")
+
     def test_repeated_sibling_names_take_an_index(self):
         with game() as g:
             kids = g.children(path="Board")["children"]
@@ -393,6 +398,13 @@ class Store(unittest.TestCase):
             self.assertEqual(s["sequences"], 1)
             self.assertGreater(s["rssKB"], 1000)
             self.assertGreaterEqual(s["updateMicros"], 0)
+            self.assertEqual(s["tweens"], 0)
+            g.call(path="Board", component=PROBE, method="Glide")
+            self.assertEqual(g.stats()["tweens"], 1)
+            g.step(seconds=1.1)
+            s = g.stats()
+            self.assertEqual((s["tweens"], s["sequences"]), (0, 0))
+            self.assertEqual(g.find(path="Board")["position"], [0, 0, 0])
 
 
 class Platform(unittest.TestCase):
