@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t start = 0;
     while (start <= all.size()) {
         size_t nl = all.find('\n', start);
-        std::string_view line = all.substr(start, nl == std::string_view::npos ? all.npos
-                                                                               : nl - start);
+        std::string_view line =
+            all.substr(start, nl == std::string_view::npos ? all.npos : nl - start);
         check(line.size() > driver::Driver::kMaxLineBytes ? driver::Driver::tooLongAnswer()
                                                           : w.driver->handle(line));
         if (nl == std::string_view::npos) break;
