@@ -31,8 +31,10 @@ function(salon_art_pipeline)
       string(APPEND list_text "${name}\t${png}\t${svg}\n")
     endforeach()
   endif()
-  # Rewritten only when the set of pictures changes, so packing reruns only then.
-  file(CONFIGURE OUTPUT ${A_OUT_DIR}/sprites.txt CONTENT "${list_text}")
+  # Rewritten only when the set of pictures changes, so packing reruns only then. It lives
+  # beside the build files, not in the output folder, so wiping that folder rebuilds it all.
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${A_TARGET}_sprites.txt)
+  file(CONFIGURE OUTPUT ${list_file} CONTENT "${list_text}")
 
   set(sound_deps)
   set(sound_args)
@@ -54,8 +56,8 @@ function(salon_art_pipeline)
   endif()
 
   add_custom_command(OUTPUT ${A_OUT_DIR}/manifest.json
-    COMMAND salon_pack --list ${A_OUT_DIR}/sprites.txt --out ${A_OUT_DIR} ${sound_args}
-    DEPENDS salon_pack ${pngs} ${A_OUT_DIR}/sprites.txt ${sound_deps}
+    COMMAND salon_pack --list ${list_file} --out ${A_OUT_DIR} ${sound_args}
+    DEPENDS salon_pack ${pngs} ${list_file} ${sound_deps}
     COMMENT "Packing atlas pages" VERBATIM)
   add_custom_target(${A_TARGET} ALL DEPENDS ${A_OUT_DIR}/manifest.json)
 endfunction()
