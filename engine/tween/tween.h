@@ -9,8 +9,10 @@
 //   by scaled time unless unscaled() is set. A tween does not advance in the frame it was
 //   made in; a zero-length tween completes in the first tween stage it meets.
 // - Every setting applies before the first frame; chain them in the creating call.
+// - Tweens that name no ease run out-quadratic (kDefaultEase).
 // - "To" tweens read their start value when their delay ends. from() reads the present value
-//   at once, jumps to the end value and animates back. relative() makes the end an offset.
+//   in the first tween stage (before that frame is drawn, delay or not), jumps to the end
+//   value and animates back to it. relative() makes the end an offset from the start.
 // - loops(n) plays n passes in all (-1: endless); each restarts from the start value unless
 //   the loop type is Yoyo. The ease runs backwards on a yoyo's way back.
 // - A completing tween applies its final value exactly, then calls its callback, in the same
@@ -23,6 +25,7 @@
 //   takes the shortest way instead (each angle moves at most 180 degrees).
 // - Bad input: a NaN or infinite value is a content error and the tween does not start; an
 //   ease number outside 0..32 is a content error and the tween runs linear.
+// - Running tweens allocate nothing per frame; making one may (its callback, its slot).
 // - A Tween handle is generation-checked: once its tween ended, every call on it is a no-op
 //   and isPlaying() is false. Handles must not outlive their engine.
 #pragma once
