@@ -11,15 +11,9 @@
 #include "engine/draw/drawlist.h"
 #include "engine/render/frame.h"
 #endif
-#if SALON_DRIVER_HAVE_FILL
 #include "engine/draw/fill.h"
-#endif
-#if SALON_DRIVER_HAVE_INPUT
 #include "engine/input/input.h"
-#endif
-#if SALON_DRIVER_HAVE_PLATFORM
 #include "platform/platform.h"
-#endif
 
 namespace app {
 
@@ -77,7 +71,6 @@ void GameHost::pollWindow() {
             engine_.requestQuit();
             continue;
         }
-#if SALON_DRIVER_HAVE_INPUT
         auto& input = engine_.system<engine::input::Input>();
         using engine::input::PointerAction;
         if ((ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP) &&
@@ -89,7 +82,6 @@ void GameHost::pollWindow() {
             input.queue(PointerAction::Move,
                         frame_->windowToScreen({float(ev.motion.x), float(ev.motion.y)}));
         }
-#endif
     }
 #endif
 }
@@ -98,12 +90,8 @@ void GameHost::draw() {
 #if SALON_HAVE_RENDER
     if (!frame_) return;
     engine::draw::DrawList list;
-#if SALON_DRIVER_HAVE_FILL
     engine::draw::fill(engine_, list);
-#endif
-#if SALON_DRIVER_HAVE_PLATFORM
     platform::adScreen().appendQuads(list, engine_.screenWidth(), engine_.screenHeight());
-#endif
     frame_->setScreenSize(engine_.screenWidth(), engine_.screenHeight());
     frame_->render(list);
     if (!headless_) frame_->present();
@@ -111,7 +99,7 @@ void GameHost::draw() {
 }
 
 std::string GameHost::screenshot(const std::string& file, int& width, int& height) {
-#if SALON_HAVE_RENDER && SALON_DRIVER_HAVE_FILL
+#if SALON_HAVE_RENDER
     if (headless_ && !frame_) {
         // Headless frames are not drawn; the first picture asked for brings up an
         // off-screen surface.
@@ -132,7 +120,7 @@ std::string GameHost::screenshot(const std::string& file, int& width, int& heigh
     (void)file;
     (void)width;
     (void)height;
-    return "screenshot is not available yet: this build does not draw the scene";
+    return "screenshot needs the renderer, which this build does not have";
 #endif
 }
 

@@ -20,15 +20,9 @@
 #include "engine/core/scenes.h"
 #include "platform/events.h"
 
-#if SALON_DRIVER_HAVE_PLATFORM
-#include "platform/platform.h"
-#endif
-#if SALON_DRIVER_HAVE_SOUND
-#include "engine/sound/sound.h"
-#endif
-#if SALON_DRIVER_HAVE_PARTICLES
 #include "engine/draw/particles.h"
-#endif
+#include "engine/sound/sound.h"
+#include "platform/platform.h"
 #if SALON_HAVE_RENDER
 #include "engine/audio/openal/openal_output.h"
 #endif
@@ -107,16 +101,12 @@ void connectEvents(engine::Engine& eng) {
     eng.scenes().onActiveSceneChanged([](const std::string&, const std::string& scene) {
         platform::events::emit("scene_load", {{"scene", scene}});
     });
-#if SALON_DRIVER_HAVE_SOUND
     engine::sound::setListener([](const engine::sound::Notice& n) {
         platform::events::emit("sound", {{"clip", n.clip}, {"source", n.source}, {"mode", n.mode}});
     });
-#endif
-#if SALON_DRIVER_HAVE_PARTICLES
     engine::draw::setParticlesListener([](const std::string& source, const char* mode) {
         platform::events::emit("particles", {{"source", source}, {"mode", mode}});
     });
-#endif
 }
 
 // Headless: read, answer, repeat; the clock moves only when a command steps it.
@@ -194,9 +184,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Engine eng(o.config);
-#if SALON_DRIVER_HAVE_PLATFORM
     platform::configure({o.config.contentDir, o.config.dataDir, o.headless});
-#endif
     connectEvents(eng);
 #if SALON_HAVE_RENDER
     // Headless runs keep the recording output: no sound card is needed or touched.
@@ -231,9 +219,7 @@ int main(int argc, char** argv) {
             host->frame();
     }
     eng.prefs().flush();
-#if SALON_DRIVER_HAVE_PLATFORM
     platform::reset();
-#endif
     if (o.drive && !host->headless()) {
         // The stdin reader thread may still be blocked in read(); do not wait for it.
         std::fflush(nullptr);

@@ -97,8 +97,9 @@ bool stepUntil(Driver::State& s, double seconds, const std::function<bool()>& do
 void forEachObject(engine::Engine& e, const std::function<void(engine::GameObject&)>& fn);
 // A value as the protocol writes it (floats shortened to what the engine holds).
 json toJson(const engine::Value& v);
-// The object's point on screen (pixels from the top left), when it can be told.
-std::optional<engine::Vec2> screenPointOf(engine::Engine& e, engine::GameObject& o);
+// The object's point on screen (pixels from the top left): the centre of its rectangle for
+// a UI object, else its position through the main camera.
+engine::Vec2 screenPointOf(engine::Engine& e, engine::GameObject& o);
 // A point of a request in the given space ("world" or "screen") -> screen pixels.
 engine::Vec2 toScreen(engine::Engine& e, engine::Vec2 p, const std::string& space);
 // Whether a button or event hook of the component calls that method.

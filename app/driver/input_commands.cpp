@@ -5,13 +5,9 @@
 #include "app/driver/commands.h"
 #include "engine/core/engine.h"
 
-#if SALON_DRIVER_HAVE_INPUT
 #include "engine/input/input.h"
-#endif
 
 namespace driver {
-
-#if SALON_DRIVER_HAVE_INPUT
 
 namespace {
 
@@ -29,10 +25,7 @@ void send(Driver::State& s, PointerAction action, Vec2 screen) {
 }
 
 Vec2 objectScreenPoint(Driver::State& s, const std::string& path) {
-    engine::GameObject& o = objectAt(s.engine, path);
-    auto p = screenPointOf(s.engine, o);
-    if (!p) fail("the screen point of " + quote(o.path()) + " cannot be told");
-    return *p;
+    return screenPointOf(s.engine, objectAt(s.engine, path));
 }
 
 // The point at `fraction` of the polyline's length.
@@ -125,16 +118,5 @@ void addInputCommands(CommandTable& t) {
         return json{{"hit", hit}};
     };
 }
-
-#else
-
-void addInputCommands(CommandTable& t) {
-    for (const char* name : {"click", "pointer", "drag"})
-        t[name] = [](Driver::State&, const Args& a) -> json {
-            fail(a.command() + " is not available yet: this build has no input system");
-        };
-}
-
-#endif
 
 } // namespace driver

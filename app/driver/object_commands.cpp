@@ -124,9 +124,8 @@ void addObjectCommands(CommandTable& t) {
         json components = json::array();
         for (auto& c : o->components())
             components.push_back(c->type().name);
-        json screen = nullptr;
-        if (auto p = screenPointOf(e, *o)) screen = toJson(engine::Value(engine::Vec3(*p)));
-        if (screen.is_array()) screen.erase(2);
+        json screen = toJson(engine::Value(engine::Vec3(screenPointOf(e, *o))));
+        screen.erase(2);
         return json{{"path", o->path()},
                     {"name", o->name()},
                     {"tag", o->tag()},

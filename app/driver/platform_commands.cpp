@@ -1,14 +1,11 @@
 // device, ads, ad, screenshot: the platform stand-ins' switches and the picture on screen.
 #include "app/driver/commands.h"
 
-#if SALON_DRIVER_HAVE_PLATFORM
 #include "platform/platform.h"
-#endif
 
 namespace driver {
 
 void addPlatformCommands(CommandTable& t) {
-#if SALON_DRIVER_HAVE_PLATFORM
     t["device"] = [](Driver::State&, const Args& a) {
         a.allow({"online", "memoryMB", "graphics", "pingMs"});
         auto& d = platform::device();
@@ -59,12 +56,6 @@ void addPlatformCommands(CommandTable& t) {
         if (!problem.empty()) fail(problem);
         return json::object();
     };
-#else
-    for (const char* name : {"device", "ads", "ad"})
-        t[name] = [](Driver::State&, const Args& a) -> json {
-            fail(a.command() + " is not available yet: this build has no platform stand-ins");
-        };
-#endif
 
     t["screenshot"] = [](Driver::State& s, const Args& a) {
         a.allow({"file"});
