@@ -18,10 +18,9 @@
 #include "app/game_host.h"
 #include "engine/core/engine.h"
 #include "engine/core/scenes.h"
-#include "platform/events.h"
-
 #include "engine/draw/particles.h"
 #include "engine/sound/sound.h"
+#include "platform/events.h"
 #include "platform/platform.h"
 #if SALON_HAVE_RENDER
 #include "engine/audio/openal/openal_output.h"

@@ -2,7 +2,6 @@
 // points, the tween system for counts.
 #include "app/driver/commands.h"
 #include "engine/core/engine.h"
-
 #include "engine/draw/camera.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"

@@ -4,7 +4,6 @@
 
 #include "app/driver/commands.h"
 #include "engine/core/engine.h"
-
 #include "engine/input/input.h"
 
 namespace driver {

@@ -1,6 +1,5 @@
 // device, ads, ad, screenshot: the platform stand-ins' switches and the picture on screen.
 #include "app/driver/commands.h"
-
 #include "platform/platform.h"
 
 namespace driver {
