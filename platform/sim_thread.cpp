@@ -33,7 +33,9 @@ void SimThread::post(double due, std::function<void()> job) {
 
 void SimThread::deliverDue(double now) {
     std::unique_lock l(m_);
-    if (stop_) return;
+    // Nothing due: no need to wake the thread (most frames). Jobs the thread posts for
+    // itself while running are handled in the same pass below.
+    if (stop_ || jobs_.empty() || jobs_.begin()->first.first > now) return;
     target_ = now;
     uint64_t ticket = ++requested_;
     wake_.notify_one();
