@@ -16,6 +16,10 @@
 #include "engine/render/frame.h"
 #include "render_support.h"
 
+// SDL starts D-Bus, whose connection cache is never freed; under the leak checker that is
+// not ours to report. (Read only by sanitizer builds.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 // Starts Xvfb on a free display; 0 when it cannot (not installed).
