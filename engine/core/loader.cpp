@@ -249,7 +249,7 @@ json valueToJson(const Value& v) {
             else if constexpr (std::is_same_v<T, Color>)
                 return json::array({x.r, x.g, x.b, x.a});
             else if constexpr (std::is_same_v<T, ObjectHandle>) {
-                auto* o = static_cast<GameObject*>(handles::resolve(x.handle));
+                auto* o = dynamic_cast<GameObject*>(handles::resolve(x.handle));
                 return o ? json(o->path()) : json(nullptr);
             } else {
                 json a = json::array();

@@ -114,7 +114,8 @@ GameObject* objectFromValue(const Value& v) {
     if (v.isNull()) return nullptr;
     if (auto* h = v.as<ObjectHandle>()) {
         if (h->handle.index == 0) return nullptr;
-        return static_cast<GameObject*>(handles::resolve(h->handle));
+        // A value may carry any handle (the driver builds them from text): check the kind.
+        return dynamic_cast<GameObject*>(handles::resolve(h->handle));
     }
     contentError("expected an object reference, got " + v.describe());
 }
@@ -129,11 +130,39 @@ Component* componentFromValue(const Value& v, const TypeInfo& type) {
 
 // ---- bindings ----------------------------------------------------------------------
 
+namespace {
+// Bindings that raise events whose bindings raise the first again would never end: one
+// outermost event may nest this deep and make this many calls in all.
+constexpr int kMaxEventDepth = 16;
+constexpr int kMaxEventCalls = 1000;
+int g_eventDepth = 0, g_eventCalls = 0;
+bool g_eventRunaway = false;
+struct EventNesting {
+    EventNesting() { ++g_eventDepth; }
+    ~EventNesting() { --g_eventDepth; }
+};
+} // namespace
+
 void Event::invoke() const {
+    if (g_eventDepth == 0) {
+        g_eventCalls = 0;
+        g_eventRunaway = false;
+    }
+    if (g_eventRunaway) return;
+    if (g_eventDepth >= kMaxEventDepth || g_eventCalls >= kMaxEventCalls) {
+        g_eventRunaway = true;
+        if (auto* eng = Engine::currentOrNull())
+            eng->reportContentError(nullptr, "binding",
+                                    "bindings raise each other without end; the rest is skipped");
+        return;
+    }
+    EventNesting nesting;
     // Copy: a call may change the list (or destroy its owner).
     const auto calls = bindings;
     for (const auto& b : calls) {
-        auto* target = static_cast<GameObject*>(handles::resolve(b.target));
+        if (g_eventRunaway) return;
+        ++g_eventCalls;
+        auto* target = dynamic_cast<GameObject*>(handles::resolve(b.target));
         auto* eng = Engine::currentOrNull();
         if (!eng) return;
         if (!target) {

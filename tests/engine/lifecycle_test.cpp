@@ -404,6 +404,44 @@ TEST_F(Lifecycle, FaultInABindingIsLoggedAndTheNextBindingRuns) {
     EXPECT_NE(engine::log::lines()[1].find("has no TProbe with method Missing"), std::string::npos);
 }
 
+TEST_F(Lifecycle, BindingsThatRaiseEachOtherWithoutEndAreCutOffWithOneLine) {
+    loadScene("Main",
+              json::parse(R"({"objects": [{"name": "Loop", "components": [{"type": "TLinker",
+        "onPoke": [{"target": "Loop", "component": "TLinker", "method": "Fire"},
+                   {"target": "Loop", "component": "TLinker", "method": "Fire"}]}]}]})"));
+    auto& linker = component<TLinker>("Loop");
+    engine::log::clear();
+    journal().clear();
+    linker.onPoke.invoke();
+    EXPECT_EQ(engine::log::lines(),
+              (Lines{"content error: scene Main, binding: bindings raise each "
+                     "other without end; the rest is skipped"}));
+    EXPECT_GT(journal().size(), 15u);
+    EXPECT_LE(journal().size(), 1000u);
+    // The next event starts afresh.
+    linker.onPoke.bindings.resize(1);
+    linker.onPoke.bindings[0].method = "Nope";
+    engine::log::clear();
+    journal().clear();
+    linker.Fire();
+    EXPECT_EQ(journal(), (Lines{"fire"}));
+    EXPECT_EQ(contentErrors().size(), 1u) << "only the missing method";
+}
+
+TEST_F(Lifecycle, ObjectValueHoldingAComponentsHandleReadsAsUnset) {
+    loadScene("Main", kLifecycleScene);
+    auto& probe = component<TProbe>("A");
+    const engine::Value v{engine::ObjectHandle{probe.handle()}};
+    EXPECT_EQ(engine::objectFromValue(v), nullptr);
+    EXPECT_EQ(engine::objectFromValue(engine::Value{engine::ObjectHandle{{12345678, 3}}}), nullptr);
+    EXPECT_THROW(engine::objectFromValue(engine::Value{3}), engine::ContentError);
+    engine::Event ev;
+    ev.bindings.push_back({probe.handle(), "TProbe", "Poke", {}});
+    engine::log::clear();
+    ev.invoke();
+    EXPECT_EQ(contentErrors().size(), 1u);
+}
+
 TEST_F(Lifecycle, CallsAndMessagesByName) {
     loadScene("Main", kLifecycleScene);
     journal().clear();

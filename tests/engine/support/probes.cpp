@@ -49,6 +49,7 @@ SALON_REFLECT(TLinker, r) {
     r.field("picture", &TLinker::picture);
     r.field("sound", &TLinker::sound);
     r.field("numbers", &TLinker::numbers);
+    r.method("Fire", &TLinker::Fire);
 }
 
 std::string TScript::stamp(const std::string& what) {

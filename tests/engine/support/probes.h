@@ -68,6 +68,10 @@ public:
     engine::SpriteAsset picture;
     engine::SoundAsset sound;
     std::vector<int> numbers;
+    void Fire() {
+        note("fire");
+        onPoke.invoke();
+    }
 };
 
 // Overrides update out of sight (private): the frame must still call it.
