@@ -117,9 +117,10 @@ public:
 
 // A pressable rectangle. While held it shows pressedColor, while not interactable
 // disabledColor, as a tint on its target image (the Image on its own object unless set).
-// A click (press and release over the button, interactable at both) makes it the selected
-// object, then raises onClick and the code listeners. A binding whose target or method is
-// missing is a content error logged once with the button's path; the others still run.
+// A press makes an interactable button the selected object; a click (press and release over
+// the button, interactable at both) then raises onClick and the code listeners. A binding
+// whose target or method is missing is a content error logged once with the button's path;
+// the others still run. A non-interactable button takes the press and does nothing.
 class Button final : public Component {
     SALON_COMPONENT(Button)
 public:
