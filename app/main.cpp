@@ -16,6 +16,7 @@
 #include "app/driver/driver.h"
 #include "app/driver/line_reader.h"
 #include "app/game_host.h"
+#include "engine/assets/catalogue.h"
 #include "engine/core/engine.h"
 #include "engine/core/scenes.h"
 #include "engine/draw/particles.h"
@@ -182,6 +183,10 @@ int main(int argc, char** argv) {
         std::perror("salon: cannot set up the answer stream");
         return 1;
     }
+    // The game's own content draws from the built atlases; fixture content (--content) keeps
+    // every asset name accepted.
+    if (o.config.contentDir == std::string(SALON_SOURCE_DIR) + "/content")
+        engine::assets::useGameAssets();
     engine::Engine eng(o.config);
     platform::configure({o.config.contentDir, o.config.dataDir, o.headless});
     connectEvents(eng);
