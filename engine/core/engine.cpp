@@ -43,9 +43,10 @@ Engine::Engine(Config config)
 
 Engine::~Engine() {
     g_current = this;
-    if (prefs_.dirty()) prefs_.flush(); // quitting keeps what changed since the last frame
     unloadSceneObjects();
     unloadRoots(persistentRoots_);
+    // Quitting keeps what changed since the last frame, teardown calls included.
+    if (prefs_.dirty()) prefs_.flush();
     scheduler_.reset();
     hooks_.clear();
     // Systems go last, newest first: components may have used them until now.

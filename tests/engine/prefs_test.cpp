@@ -321,10 +321,12 @@ TEST_F(Store, FlushedAtTheEndOfAFrameInWhichSomethingChanged) {
     EXPECT_EQ(Prefs(dir.string()).getInt("stars"), 4);
     e->setApplicationPaused(false);
 
-    // On quit, for a change made after the last frame.
+    // On quit, for a change made after the last frame or by a teardown call.
     e->prefs().setString("last", "bye");
+    script.onDestroyed = [](TScript& self) { self.engine().prefs().setInt("closed", 1); };
     e.reset();
     EXPECT_EQ(Prefs(dir.string()).getString("last"), "bye");
+    EXPECT_EQ(Prefs(dir.string()).getInt("closed"), 1);
 }
 
 // ---- kill test ------------------------------------------------------------------------
