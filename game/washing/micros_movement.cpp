@@ -30,7 +30,8 @@ constexpr float kTiny = 1e-6f;
 void MicrosMovement::start() {
     dir = {0, 1, 0};
     const float period = engine().random().range(4.0f, 6.0f);
-    invokeRepeating("Start1", 0, period);
+    Start1(); // at once, then every period
+    invokeRepeating("Start1", period, period);
 }
 
 void MicrosMovement::Start1() {
@@ -83,8 +84,7 @@ void MicrosMovement::onPointerDown(const engine::PointerEvent&) {
         if (!comb) engine::contentError("no Combdrag in the scene");
         comb->KillLace();
     });
-    step(*this, "OnPointerDown",
-         [&] { washing::enableHelper(gameObject(), "TweenScaleHelper", "the louse"); });
+    step(*this, "OnPointerDown", [&] { washing::popUp(gameObject(), "the louse"); });
 }
 
 SALON_REFLECT(MicrosMovement, r) {

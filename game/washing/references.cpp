@@ -143,7 +143,7 @@ engine::Task References::LicesPopUps(ObjectList Lices, std::string listName) {
             const std::string name = entryName(listName, static_cast<size_t>(r));
             GameObject& louse = need(Lices[static_cast<size_t>(r)], name);
             louse.setActive(true);
-            washing::enableHelper(louse, "TweenScaleHelper", name);
+            washing::popUp(louse, name);
         });
         co_await engine::wait(0.2f);
     }

@@ -1,40 +1,30 @@
 #include "game/washing/shell_calls.h"
 
-#include "engine/core/reflect.h"
+#include "game/shell/coins.h"
+#include "game/shell/sound_managers.h"
+#include "game/shell/tween_helpers.h"
+#include "game/washing/checked.h"
 
 namespace game::washing {
 
-namespace {
-
-// The running scene's one component of the type, or a content error that names it.
-engine::Component& sceneComponent(const char* typeName) {
-    const engine::TypeInfo* type = engine::types::find(typeName);
-    if (type) {
-        auto found = engine::engine().findComponents(*type, false);
-        if (!found.empty()) return *found.front();
-    }
-    engine::contentError(std::string("no ") + typeName + " in the scene");
+void playCompleteEffect() {
+    SoundManager_Own* sound = SoundManager_Own::Instance.get();
+    if (!sound) engine::contentError("no SoundManager_Own in the scene");
+    sound->P_Complete();
 }
 
-void callOn(engine::Component& c, const char* method, const engine::Value& arg = {}) {
-    if (!c.call(method, arg))
-        engine::contentError(std::string(c.typeName()) + " has no operation " + method);
+void updateCoins(int coins) {
+    Economy* economy = Economy::instance();
+    if (!economy) engine::contentError("no Economy in the scene");
+    economy->UpdateCoins(coins);
 }
 
-} // namespace
-
-void playCompleteEffect() { callOn(sceneComponent("SoundManager_Own"), "P_Complete"); }
-
-void updateCoins(int coins) { callOn(sceneComponent("Economy"), "UpdateCoins", coins); }
-
-engine::Component* helperOf(const engine::GameObject& object, const char* helperType) {
-    return object.getComponent(helperType);
+void slideIn(engine::GameObject& object, const std::string& what) {
+    needOn<TweenMoveHelper>(object, what).setEnabled(true);
 }
 
-void enableHelper(engine::GameObject& object, const char* helperType, const std::string& what) {
-    engine::Component* helper = helperOf(object, helperType);
-    if (!helper) engine::contentError(what + " (" + object.path() + ") has no " + helperType);
-    helper->setEnabled(true);
+void popUp(engine::GameObject& object, const std::string& what) {
+    needOn<TweenScaleHelper>(object, what).setEnabled(true);
 }
 
 } // namespace game::washing

@@ -1,6 +1,6 @@
-// What the washing scene asks of the salon shell: the sound manager's effects, the coin
-// bookkeeping and the tween helpers that slide tools in and pop boards up. They are reached
-// by type name and method name, so this scene holds no copy of them.
+// What the washing scene asks of the salon shell: the sound manager's effect, the coin
+// bookkeeping and the tween helpers that slide tools in and pop boards up. A scene without
+// them is a content error naming what is missing.
 #pragma once
 #include <string>
 
@@ -12,10 +12,9 @@ namespace game::washing {
 void playCompleteEffect();
 // Economy.UpdateCoins with the amount.
 void updateCoins(int coins);
-// Enables the tween helper component (TweenMoveHelper, TweenScaleHelper) of the object, which
-// plays its tween; `what` names the reference in the content error when it has none.
-void enableHelper(engine::GameObject& object, const char* helperType, const std::string& what);
-// The helper component of the object, or null.
-engine::Component* helperOf(const engine::GameObject& object, const char* helperType);
+// Enables the object's TweenMoveHelper, which slides it in; `what` names the reference.
+void slideIn(engine::GameObject& object, const std::string& what);
+// Enables the object's TweenScaleHelper, which pops it up (or squashes it).
+void popUp(engine::GameObject& object, const std::string& what);
 
 } // namespace game::washing

@@ -33,9 +33,9 @@ References& hub() {
 
 void WashTool::onPointerDown(const engine::PointerEvent& e) {
     if (!acceptsPointer()) return;
-    // A grab ends the bounce home: the tool stays under the finger, and no completion check
-    // of an unfinished return can end the stage while the tool is held.
-    returnTween_.kill();
+    // A grab ends the bounce home (and a slide-in still running): the tool follows the finger
+    // at once, and no completion check of an unfinished return can end the stage while held.
+    engine::tween::kill(gameObject());
     offset = transform().position() - e.world;
     step(*this, "OnPointerDown",
          [&] { _oldSortingOrder = needOn<engine::Sprite>(gameObject(), "the tool").order; });
@@ -123,9 +123,7 @@ void WashTool::leave() {
     engine::tween::moveXY(gameObject(), kAway, kBounceSeconds).ease(Ease::OutBounce);
 }
 
-void WashTool::handOver() {
-    washing::enableHelper(need(shampo, steps().nextField), "TweenMoveHelper", steps().nextField);
-}
+void WashTool::handOver() { washing::slideIn(need(shampo, steps().nextField), steps().nextField); }
 
 // Each step stands alone: a broken reference is logged and skips that step only.
 void WashTool::endStage() {

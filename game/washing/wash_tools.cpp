@@ -107,8 +107,7 @@ engine::Task TowelDrag::LicesPopUps() {
     const size_t n = Lices.size();
     for (size_t i = 0; i < n; ++i)
         co_await engine::wait(0.2f);
-    step(*this, "LicesPopUps",
-         [&] { washing::enableHelper(need(shampo, "shampo"), "TweenMoveHelper", "shampo"); });
+    step(*this, "LicesPopUps", [&] { washing::slideIn(need(shampo, "shampo"), "shampo"); });
     step(*this, "LicesPopUps", [&] {
         GameObject* goal = engine().findByName("combCollider", false);
         if (!goal) engine::contentError("no shown object named combCollider");
@@ -140,9 +139,7 @@ void Combdrag::onTriggerEnter(engine::Collider& other) {
     // The goal counts once: a second report of it in the same frame finds it switched off.
     if (!other.enabled()) return;
     const char* m = "OnTriggerEnter";
-    step(*this, m, [&] {
-        washing::enableHelper(need(LaceBoard, "LaceBoard"), "TweenScaleHelper", "LaceBoard");
-    });
+    step(*this, m, [&] { washing::popUp(need(LaceBoard, "LaceBoard"), "LaceBoard"); });
     if (auto* sprite = gameObject().getComponent<engine::Sprite>())
         sprite->order = _oldSortingOrder;
     transform().setLocalEulerAngles({0, 0, 0});
@@ -167,9 +164,7 @@ void Combdrag::KillLace() {
     if (laceCounter < kKillsToFinish) return;
     step(*this, m, [&] { need(LaceBoard, "LaceBoard").setActive(false); });
     step(*this, m, [&] { need(liceParent, "liceParent").setActive(false); });
-    step(*this, m, [&] {
-        washing::enableHelper(need(makingBtn, "makingBtn"), "TweenMoveHelper", "makingBtn");
-    });
+    step(*this, m, [&] { washing::slideIn(need(makingBtn, "makingBtn"), "makingBtn"); });
     step(*this, m, [&] { hub().DisableLices(hub().targets[0].lices); });
     step(*this, m, [&] { need(hub().insectCounter, "insectCounter").setActive(false); });
 }

@@ -56,7 +56,7 @@ json targetObject(TargetList list, int index) {
 }
 
 json headLouse(int index) {
-    return {{"name", "Louse" + std::to_string(index)},
+    return {{"name", "Lice" + std::to_string(index)},
             {"active", false},
             {"position", {-0.6 + 0.3 * index, 1.8}},
             {"scale", {0, 0, 1}},
@@ -171,9 +171,18 @@ json scene(const Options& o) {
     objects.push_back({{"name", "Characters"}, {"children", characters}});
 
     // The UI.
-    auto uiObject = [](const std::string& name, bool active, json components,
-                       json children = json::array()) {
-        json c = {{{"type", "UiRect"}}};
+    // Laid out on the 540 x 960 canvas: the bars at the top, buttons off the lice board.
+    const std::map<std::string, Vec2> placed = {{"ProgressBar", {0, 420}},
+                                                {"InsectCounter", {0, 420}},
+                                                {"Hand", {0, -150}},
+                                                {"SkipBtn", {200, 420}},
+                                                {"MakingBtn", {0, -700}}};
+    auto uiObject = [&placed](const std::string& name, bool active, json components,
+                              json children = json::array()) {
+        json rect = {{"type", "UiRect"}};
+        if (auto it = placed.find(name); it != placed.end())
+            rect["anchoredPosition"] = vec(it->second);
+        json c = {rect};
         for (auto& x : components)
             c.push_back(x);
         return json{{"name", name}, {"active", active}, {"components", c}, {"children", children}};
@@ -185,7 +194,8 @@ json scene(const Options& o) {
                        {{{"type", "Image"}, {"sprite", "shared/bar_fill"}, {"fillMethod", 1}}})}),
          uiObject("InsectCounter", false, {{{"type", "Image"}}},
                   {uiObject("Text", true, {{{"type", "Text"}}})}),
-         uiObject("Hand", true, {{{"type", "Image"}, {"sprite", "shared/hand"}}}),
+         uiObject("Hand", true,
+                  {{{"type", "Image"}, {"sprite", "shared/hand"}, {"raycastTarget", false}}}),
          uiObject("AdLoading", false, {{{"type", "Image"}}}),
          uiObject("Loading", false, {{{"type", "Image"}}}),
          uiObject("SkipBtn", false,

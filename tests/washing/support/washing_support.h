@@ -36,7 +36,7 @@ struct Options {
     int boardLice = 19;      // crawling lice on the board
     int towelLice = 19;      // the towel's Lices list (its first entries are the board lice)
     int headLice = 5;        // lice on each character's head
-    bool ads = false;        // an ad manager object with its adapters
+    bool ads = true;         // an ad manager object with its adapters
     bool shell = true;       // SoundManager_Own and Economy
     bool characters = true;  // HairWashing with the seven characters
 };
