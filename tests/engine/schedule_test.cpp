@@ -389,3 +389,28 @@ TEST_F(Scheduled, WaitsAreMeasuredFromWhenTheyStart) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Scheduled, TimeAdvancesScaledAndUnscaled) {
+    auto& t = eng().time();
+    eng().stepFrames(2, 0.25f);
+    t.timeScale = 0.5f;
+    eng().step(0.25f);
+    EXPECT_EQ(t.frame, 3);
+    EXPECT_DOUBLE_EQ(t.unscaledTime, 0.75);
+    EXPECT_DOUBLE_EQ(t.time, 0.625);
+    EXPECT_FLOAT_EQ(t.deltaTime, 0.125f);
+    EXPECT_FLOAT_EQ(t.unscaledDeltaTime, 0.25f);
+    t.timeScale = 0;
+    eng().step(0.25f);
+    EXPECT_DOUBLE_EQ(t.time, 0.625);
+    EXPECT_FLOAT_EQ(t.deltaTime, 0);
+    eng().step(-1); // a clock that went backwards counts as no time
+    EXPECT_DOUBLE_EQ(t.unscaledTime, 1.0);
+    EXPECT_EQ(t.frame, 5);
+    eng().stepSeconds(1, 0.25f);
+    EXPECT_EQ(t.frame, 9);
+}
+
+} // namespace
