@@ -83,7 +83,8 @@ Value scalarToValue(const json& j) {
 } // namespace
 
 Value jsonToValue(const json& j, const FieldType& type,
-                  const std::function<GameObject*(const std::string&)>& resolve) {
+                  const std::function<GameObject*(const std::string&)>& resolve,
+                  std::vector<std::string>* skipped) {
     auto wrong = [&](const char* what) -> Value {
         contentError(std::string("expected ") + what + ", got " + j.dump());
     };
@@ -175,41 +176,50 @@ Value jsonToValue(const json& j, const FieldType& type,
         if (j.is_null()) return ValueList{};
         if (!j.is_array()) return wrong("a list of bindings");
         ValueList out;
-        for (auto& b : j) {
-            if (!b.is_object() || !b.contains("method") || !b["method"].is_string() ||
-                !b.contains("target") || !b["target"].is_string())
-                contentError("a binding needs \"target\" and \"method\": " + b.dump());
-            std::string target = b["target"].get<std::string>();
-            GameObject* o = resolve(target);
-            if (!o) contentError("missing binding target \"" + target + "\"");
-            if (b.contains("component") && !b["component"].is_string() && !b["component"].is_null())
-                contentError("a binding's \"component\" is a type name: " + b.dump());
-            std::string comp = stringAt(b, "component", "");
-            std::string method = b["method"].get<std::string>();
-            const TypeInfo* t = comp.empty() ? nullptr : types::find(comp);
-            if (!comp.empty() && !t) contentError("binding names unknown component " + comp);
-            if (t) {
-                if (!o->getComponent(*t))
-                    contentError("binding target \"" + target + "\" has no " + comp);
-                if (!t->findMethod(method))
-                    contentError("binding method " + comp + "." + method + " does not exist");
-            }
-            Value arg;
-            if (b.contains("arg")) {
-                const json& a = b["arg"];
-                if (a.is_object() && a.contains("object")) {
-                    if (!a["object"].is_string())
-                        contentError("a binding's object argument is a path: " + a.dump());
-                    GameObject* ao = resolve(a["object"].get<std::string>());
-                    if (!ao) contentError("missing binding argument object " + a["object"].dump());
-                    arg = objectToValue(ao);
-                } else {
-                    arg = scalarToValue(a);
+        for (size_t bi = 0; bi < j.size(); ++bi) {
+            const json& b = j[bi];
+            try {
+                if (!b.is_object() || !b.contains("method") || !b["method"].is_string() ||
+                    !b.contains("target") || !b["target"].is_string())
+                    contentError("a binding needs \"target\" and \"method\": " + b.dump());
+                std::string target = b["target"].get<std::string>();
+                GameObject* o = resolve(target);
+                if (!o) contentError("missing binding target \"" + target + "\"");
+                if (b.contains("component") && !b["component"].is_string() &&
+                    !b["component"].is_null())
+                    contentError("a binding's \"component\" is a type name: " + b.dump());
+                std::string comp = stringAt(b, "component", "");
+                std::string method = b["method"].get<std::string>();
+                const TypeInfo* t = comp.empty() ? nullptr : types::find(comp);
+                if (!comp.empty() && !t) contentError("binding names unknown component " + comp);
+                if (t) {
+                    if (!o->getComponent(*t))
+                        contentError("binding target \"" + target + "\" has no " + comp);
+                    if (!t->findMethod(method))
+                        contentError("binding method " + comp + "." + method + " does not exist");
                 }
+                Value arg;
+                if (b.contains("arg")) {
+                    const json& a = b["arg"];
+                    if (a.is_object() && a.contains("object")) {
+                        if (!a["object"].is_string())
+                            contentError("a binding's object argument is a path: " + a.dump());
+                        GameObject* ao = resolve(a["object"].get<std::string>());
+                        if (!ao)
+                            contentError("missing binding argument object " + a["object"].dump());
+                        arg = objectToValue(ao);
+                    } else {
+                        arg = scalarToValue(a);
+                    }
+                }
+                ValueList one;
+                one.items = {objectToValue(o), Value(comp), Value(method), arg};
+                out.items.emplace_back(std::move(one));
+            } catch (const ContentError& e) {
+                if (!skipped) throw;
+                skipped->push_back("[" + std::to_string(bi) + "]: " + e.what() +
+                                   " (the binding is left out)");
             }
-            ValueList one;
-            one.items = {objectToValue(o), Value(comp), Value(method), arg};
-            out.items.emplace_back(std::move(one));
         }
         return out;
     }
@@ -687,7 +697,10 @@ struct SceneLoader::Impl {
             GameObject& from = p.component->gameObject();
             auto resolver = [&](const std::string& path) { return resolve(path, from, *p.scope); };
             try {
-                Value v = jsonToValue(p.value, p.field->type, resolver);
+                std::vector<std::string> skipped;
+                Value v = jsonToValue(p.value, p.field->type, resolver, &skipped);
+                for (auto& why : skipped)
+                    errors.push_back(file + ": " + p.where + why);
                 p.field->set(p.component, v);
             } catch (const std::exception& e) {
                 // A list element's problem names the element: "...numbers[1]: what".

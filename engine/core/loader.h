@@ -56,8 +56,11 @@ private:
 // `resolve`. Raises ContentError with a clear message on a mismatch.
 struct FieldType;
 struct Value;
+// A binding list keeps its good bindings: each bad one is left out and, when `skipped` is
+// given, described there (otherwise the first bad one raises).
 Value jsonToValue(const nlohmann::json& j, const FieldType& type,
-                  const std::function<GameObject*(const std::string&)>& resolve);
+                  const std::function<GameObject*(const std::string&)>& resolve,
+                  std::vector<std::string>* skipped = nullptr);
 nlohmann::json valueToJson(const Value& v);
 
 } // namespace engine

@@ -87,8 +87,9 @@ TEST_F(Loader, ReportsEveryProblemOfAFileAtOnceAndLoadsTheRest) {
         "scenes/Test.json: $.objects[1].components[0].numbers[1]: expected an integer, got \"two\"",
         "scenes/Test.json: $.objects[1].components[0].offset: expected a vector [x, y] or [x, y, "
         "z], got [1]",
-        "scenes/Test.json: $.objects[1].components[0].onPoke: binding method TProbe.Nope does not "
-        "exist",
+        "scenes/Test.json: $.objects[1].components[0].onPoke[0]: binding method TProbe.Nope does "
+        "not "
+        "exist (the binding is left out)",
         "scenes/Test.json: $.objects[1].components[0].picture: missing sprite \"nopic\"",
         "scenes/Test.json: $.objects[1].components[0].probe: object \"B\" has no TProbe",
         "scenes/Test.json: $.objects[1].components[0].sound: missing sound \"beep\"",
@@ -396,8 +397,8 @@ TEST_F(Loader, FieldValuesOfEveryKind) {
         "onPoke": [{"target": "V", "method": "Poke"},
                    {"target": "V", "component": "TLinker", "method": "Nope"}]}]}]})"));
     // A binding without a component is checked when it runs: any component may have it.
-    EXPECT_EQ(r.errors, (Lines{"scenes/Test.json: $.objects[0].components[0].onPoke: binding "
-                               "method TLinker.Nope does not exist"}));
+    EXPECT_EQ(r.errors, (Lines{"scenes/Test.json: $.objects[0].components[0].onPoke[1]: binding "
+                               "method TLinker.Nope does not exist (the binding is left out)"}));
     r = build(json::parse(R"({"objects": [{"name": "W", "components": [{"type": "TLinker",
         "number": 4.0, "tint": "#0080ffcc", "offset": [1, 2], "enabled": false,
         "onPoke": [{"target": "W", "method": "Poke", "arg": 3}]}]}]})"));
