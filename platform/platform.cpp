@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <cstdlib>
+
 #include "engine/core/engine.h"
 #include "platform/ads/simulated_sdks.h"
 
@@ -54,7 +56,9 @@ void reset() {
     h.fill.reset();
     h.fillLoaded = false;
     h.device = SimulatedDevice{};
-    if (!h.options.headless) h.device.useRealPing();
+    // The desktop build answers pings by simulation unless a real probe is asked for: a
+    // development machine or CI must not reach out to the pinged public address by itself.
+    if (!h.options.headless && std::getenv("SALON_REAL_PING")) h.device.useRealPing();
     h.analyticsReady = false;
     h.game.reset();
     h.app.reset();
