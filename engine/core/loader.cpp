@@ -700,7 +700,7 @@ struct SceneLoader::Impl {
                 std::vector<std::string> skipped;
                 Value v = jsonToValue(p.value, p.field->type, resolver, &skipped);
                 for (auto& why : skipped)
-                    errors.push_back(file + ": " + p.where + why);
+                    errors.push_back(p.file + ": " + p.where + why);
                 p.field->set(p.component, v);
             } catch (const std::exception& e) {
                 // A list element's problem names the element: "...numbers[1]: what".

@@ -33,7 +33,9 @@ protected:
         s.registerPrefab("spot", json::parse(R"({"objects": [{"name": "Spot",
             "components": [{"type": "TProbe", "label": "spot"}]}]})"));
         s.registerPrefab("typo", json::parse(R"({"objects": [{"name": "Typo",
-            "components": [{"type": "TProbe", "valeu": 3}]}]})"));
+            "components": [{"type": "TProbe", "valeu": 3},
+                           {"type": "TLinker", "onPoke": [{"target": "Typo", "method": "Poke"},
+                                                          {"target": "Nowhere", "method": "Poke"}]}]}]})"));
     }
     engine::LoadResult build(const json& file) {
         engine::SceneLoader loader(
@@ -79,6 +81,8 @@ TEST_F(Loader, ReportsEveryProblemOfAFileAtOnceAndLoadsTheRest) {
         "scenes/Test.json: $.objects[5]: expected an object",
         "prefabs/pong.json: $.children[0].prefab: prefab \"ping\" contains itself",
         "prefabs/typo.json: $.objects[0].components[0].valeu: unknown field \"valeu\" on TProbe",
+        "prefabs/typo.json: $.objects[0].components[1].onPoke[1]: missing binding target "
+        "\"Nowhere\" (the binding is left out)",
         "scenes/Test.json: $.objects[0].components[1].value: expected an integer, got \"seven\"",
         "scenes/Test.json: $.objects[1].components[0].flag: expected true or false, got 2",
         "scenes/Test.json: $.objects[1].components[0].list[1]: missing reference \"Gone\"",
@@ -119,6 +123,7 @@ TEST_F(Loader, ReportsEveryProblemOfAFileAtOnceAndLoadsTheRest) {
     EXPECT_NE(eng().find("C"), nullptr);
     EXPECT_TRUE(object("C").activeSelf());
     EXPECT_EQ(r.roots.size(), 7u);
+    EXPECT_EQ(component<TLinker>("Typo").onPoke.bindings.size(), 1u) << "the good binding stays";
     for (auto* root : r.roots)
         EXPECT_TRUE(eng().isLive(*root));
 }
