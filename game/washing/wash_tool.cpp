@@ -131,8 +131,15 @@ void WashTool::endStage() {
     const int character = characterNumber(engine());
     const char* m = "OnComplete";
 
+    // A missing next tool is one fault, however many steps would use it.
+    const bool usesNext = s.handover == washing::Handover::SlideInNext || !s.startsNext.empty();
+    const bool nextMissing = usesNext && !shampo;
+    if (nextMissing)
+        engine().reportContentError(this, m, std::string(s.nextField) + " is not set or is gone");
+
     step(*this, m, [&] { leave(); });
-    step(*this, m, [&] { handOver(); });
+    if (!(nextMissing && s.handover == washing::Handover::SlideInNext))
+        step(*this, m, [&] { handOver(); });
 
     if (washing::hasOwnTargets(character) && s.readies != washing::Readies::Nothing) {
         step(*this, m, [&] {
@@ -169,11 +176,12 @@ void WashTool::endStage() {
     if (s.hidesBar)
         step(*this, m, [&] { need(hub().progressBar, "progressBar").setActive(false); });
 
-    for (const char* type : s.startsNext)
-        step(*this, m, [&] {
-            auto* next = dynamic_cast<WashTool*>(need(shampo, s.nextField).getComponent(type));
-            if (next) next->InitValue();
-        });
+    if (!nextMissing)
+        for (const char* type : s.startsNext)
+            step(*this, m, [&] {
+                auto* next = dynamic_cast<WashTool*>(need(shampo, s.nextField).getComponent(type));
+                if (next) next->InitValue();
+            });
 
     if (s.hint) step(*this, m, [&] { hub().startCoroutine("EnableIndicator"); });
     step(*this, m, [&] { hub().PlayAppreciationSound(); });
