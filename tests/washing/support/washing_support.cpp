@@ -188,11 +188,14 @@ json scene(const Options& o) {
         return json{{"name", name}, {"active", active}, {"components", c}, {"children", children}};
     };
     json ui = json::array(
-        {uiObject(
-             "ProgressBar", false, {{{"type", "Image"}, {"sprite", "shared/bar_frame"}}},
-             {uiObject("Fill", true,
-                       {{{"type", "Image"}, {"sprite", "shared/bar_fill"}, {"fillMethod", 1}}})}),
-         uiObject("InsectCounter", false, {{{"type", "Image"}}},
+        {uiObject("ProgressBar", false,
+                  {{{"type", "Image"}, {"sprite", "shared/bar_frame"}, {"raycastTarget", false}}},
+                  {uiObject("Fill", true,
+                            {{{"type", "Image"},
+                              {"sprite", "shared/bar_fill"},
+                              {"fillMethod", 1},
+                              {"raycastTarget", false}}})}),
+         uiObject("InsectCounter", false, {{{"type", "Image"}, {"raycastTarget", false}}},
                   {uiObject("Text", true, {{{"type", "Text"}}})}),
          uiObject("Hand", true,
                   {{{"type", "Image"}, {"sprite", "shared/hand"}, {"raycastTarget", false}}}),
