@@ -57,7 +57,11 @@ bool FillTable::readPatch(const nlohmann::json& j, const std::string& path, Patc
         return false;
     };
     if (!j.is_object()) return fail(path, "expected an object");
-    for (auto& [key, v] : j.items()) {
+    for (auto& item : j.items()) {
+        // Plain names: lambdas below capture them (structured bindings cannot be captured
+        // on every toolchain we build with).
+        const std::string& key = item.key();
+        const nlohmann::json& v = item.value();
         std::string at = path + "." + key;
         auto seconds = [&](std::optional<double>& slot) {
             if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
