@@ -43,10 +43,14 @@ protected:
     void SetUp() override {
         const std::string m = manifest();
         ASSERT_FALSE(m.empty()) << "no built assets (build the art pipeline first)";
-        ASSERT_TRUE(catalogue_.load(m));
-        catalogue_.install();
+        // The game's own catalogue: sprites take their sizes from it.
+        ASSERT_TRUE(engine::assets::catalogue().load(m));
+        engine::assets::catalogue().install();
     }
-    void TearDown() override { engine::assets::setLookup(nullptr); }
+    void TearDown() override {
+        engine::assets::setLookup(nullptr);
+        engine::assets::catalogue().clear();
+    }
 
     void open(int character, int hair = 1) {
         eng().prefs().setInt("CharacterNumber", character);
@@ -73,8 +77,6 @@ protected:
             if (l.find("no AdsManager") == std::string::npos) out.push_back(l);
         return out;
     }
-
-    engine::assets::Catalogue catalogue_;
 };
 
 TEST_F(ShippedScene, LoadsWithoutFaultsAndHoldsEveryStagesTargets) {
@@ -103,6 +105,7 @@ TEST_F(ShippedScene, LoadsWithoutFaultsAndHoldsEveryStagesTargets) {
         SCOPED_TRACE(t);
         const Vec2 at = object(t).transform().position().xy();
         const Vec2 half = component<engine::Sprite>(t).size() * 0.5f;
+        ASSERT_GT(half.x, 0) << "sized by the catalogue";
         EXPECT_GT(at.x - half.x, 2.7f) << "off the right edge";
         auto& slide = component<game::TweenMoveHelper>(t);
         EXPECT_FALSE(slide.enabled());

@@ -29,7 +29,7 @@ BOARD_LICE = 19
 CHARACTER_AT = (0, 0.6)     # the back view's centre
 HAIR = (-1.1, 1.1, -0.3, 1.6)  # x0, x1, y0, y1 of the hair, from the character's centre
 HOME = (0, -2.2)
-OFF_RIGHT = (3.7, -2.2)
+OFF_RIGHT = (4.0, -2.2)
 
 LISTS = [  # (folder, prefab, instance name, hub list, tag)
     ("Oil", "washing_oil_spot", "Spot", "OilMask"),
