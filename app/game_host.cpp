@@ -92,6 +92,7 @@ void GameHost::draw() {
     engine::draw::DrawList list;
     engine::draw::fill(engine_, list);
     platform::adScreen().appendQuads(list, engine_.screenWidth(), engine_.screenHeight());
+    platform::device().appendToastQuads(list, engine_.screenWidth(), engine_.screenHeight());
     frame_->setScreenSize(engine_.screenWidth(), engine_.screenHeight());
     frame_->render(list);
     if (!headless_) frame_->present();

@@ -1,5 +1,9 @@
 #include "platform/device.h"
 
+#include <algorithm>
+
+#include "engine/assets/font.h"
+
 #include "engine/core/log.h"
 #include "platform/events.h"
 #include "platform/sim_thread.h"
@@ -15,6 +19,26 @@ void SimulatedDevice::toast(const std::string& text, bool longDuration) {
 
 std::string SimulatedDevice::currentToast() const {
     return frameNow() < toastUntil_ ? toastText_ : std::string();
+}
+
+void SimulatedDevice::appendToastQuads(engine::draw::DrawList& list, int w, int h) const {
+    const std::string text = currentToast();
+    if (text.empty()) return;
+    auto& font = engine::assets::font();
+    const float size = 26, padX = 28, padY = 16;
+    const float textW = std::min(font.measure(text, size), float(w) * 0.8f);
+    const float boxW = textW + 2 * padX, boxH = font.lineHeight(size) + 2 * padY;
+    const float x = (float(w) - boxW) / 2, y = float(h) * 0.82f;
+    engine::draw::Quad box;
+    box.corners[0] = {x, y};
+    box.corners[1] = {x + boxW, y};
+    box.corners[2] = {x + boxW, y + boxH};
+    box.corners[3] = {x, y + boxH};
+    box.color = {0.15f, 0.1f, 0.2f, 0.85f};
+    list.quads.push_back(box);
+    engine::draw::Quad glyph;
+    glyph.color = {1, 1, 1, 1};
+    font.layout(text, {.size = size}, {x, y, boxW, boxH}, glyph, list.quads);
 }
 
 bool SimulatedDevice::openUrl(const std::string& url) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/draw/drawlist.h"
+
 namespace platform {
 
 class Device {
@@ -71,6 +73,8 @@ public:
 
     // The toast on screen, for drawing: empty when none.
     std::string currentToast() const;
+    // Draws the toast on screen (a dark pill near the bottom with the text), over everything.
+    void appendToastQuads(engine::draw::DrawList& list, int screenWidth, int screenHeight) const;
 
 private:
     int memoryMB_ = kDefaultMemoryMB;
