@@ -1,0 +1,403 @@
+#include "tools/validate/validate.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+
+#include <unistd.h>
+
+#include "engine/assets/catalogue.h"
+#include "engine/core/content_error.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scenes.h"
+#include "engine/draw/fill.h"
+#include "engine/render/frame.h"
+#include "engine/ui/ui.h"
+#include "game/selection/character_selection.h"
+#include "game/services/ads/ad_constants.h"
+#include "game/services/ads/ads_manager.h"
+#include "game/shell/keys.h"
+#include "game/washing/hair_washing.h"
+#include "game/washing/micros_movement.h"
+#include "game/washing/needed_counts.h"
+#include "game/washing/references.h"
+#include "game/washing/wash_tools.h"
+#include "nlohmann/json.hpp"
+#include "platform/platform.h"
+
+namespace salon::validate {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Every scene the game opens, by name; the ones opened by number keep their position.
+const std::vector<std::string> kCatalogue = {"Launch",
+                                             "GameSplash",
+                                             "menu",
+                                             "LoadingScene",
+                                             "2.Selection",
+                                             "3.HairSPA",
+                                             "5.HairCutting",
+                                             "6.1.HairBraidSelec",
+                                             "6.HairBraided1",
+                                             "6.HairBraided2",
+                                             "6.HairBraided3",
+                                             "6.HairBraided4",
+                                             "6.HairBraided5",
+                                             "7.BraidDecoration",
+                                             "4.DressUp",
+                                             "DiffFindGame",
+                                             "CardMiniGame",
+                                             "CharacterSelection_vorla",
+                                             "HairSelection_vorla",
+                                             "BoyHairSelection_vorla",
+                                             "HairWashing",
+                                             "HairMaking",
+                                             "MakeUp&DressUp",
+                                             "DressUp",
+                                             "SalonEntry"};
+const std::map<int, std::string> kFixedPositions = {
+    {0, "Launch"},          {1, "GameSplash"},      {8, "6.HairBraided1"}, {9, "6.HairBraided2"},
+    {10, "6.HairBraided3"}, {11, "6.HairBraided4"}, {12, "6.HairBraided5"}};
+
+// Choice handlers that read the pressed button's name as a decimal number.
+struct Choice {
+    const char* component;
+    const char* method;
+    bool storesCharacter; // on a character screen the number is a character
+};
+const Choice kChoices[] = {
+    {"characterSelection", "SelectCharacter", true}, {"characterSelection", "boyStyle", true},
+    {"MakingManager", "HairColor1", false},          {"MakingManager", "ChangeNoseRing", false},
+    {"MakingManager", "ChangeNeckLess", false},      {"MakingManager", "ChangeCrown", false},
+};
+
+constexpr int kLiceOnBoard = game::Combdrag::kKillsToFinish;
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+std::string where(const std::string& scene, const engine::GameObject& o, const char* component,
+                  const std::string& field) {
+    return "scene " + scene + ", object " + o.path() + ", component " + component + ", field " +
+           field + ": ";
+}
+
+class Run {
+public:
+    explicit Run(const Options& o) : options_(o) {}
+
+    Report go() {
+        auto names = readCatalogue();
+        if (!report_.setupError.empty()) return std::move(report_);
+        prepareEngine();
+        for (size_t i = 0; i < names.size(); ++i)
+            visit(names[i], static_cast<int>(i));
+        checkCharacterLists();
+        teardown();
+        return std::move(report_);
+    }
+
+private:
+    void problem(const std::string& line) {
+        if (seen_.insert(line).second) report_.problems.push_back(line);
+    }
+
+    // ---- the catalogue --------------------------------------------------------------------
+
+    std::vector<std::string> readCatalogue() {
+        std::ifstream in(options_.contentDir + "/build.json");
+        if (!in) {
+            report_.setupError = "build.json: cannot read " + options_.contentDir + "/build.json";
+            return {};
+        }
+        json build = json::parse(in, nullptr, false);
+        if (build.is_discarded() || !build.is_object() || !build.contains("scenes") ||
+            !build["scenes"].is_array()) {
+            report_.setupError = "build.json: $: expected {\"scenes\": [names in build order]}";
+            return {};
+        }
+        std::vector<std::string> names;
+        std::map<std::string, int> first;
+        const json& scenes = build["scenes"];
+        for (size_t i = 0; i < scenes.size(); ++i) {
+            const std::string at = "build.json: $.scenes[" + std::to_string(i) + "]: ";
+            if (!scenes[i].is_string()) {
+                problem(at + "expected a scene name, got " + scenes[i].dump());
+                names.emplace_back();
+                continue;
+            }
+            const std::string name = scenes[i].get<std::string>();
+            names.push_back(name);
+            if (!first.emplace(name, static_cast<int>(i)).second)
+                problem(at + inQuotes(name) + " is listed twice (first at position " +
+                        std::to_string(first[name]) + ")");
+            else if (!fs::exists(sceneFile(name)))
+                problem(at + "no scene file scenes/" + name + ".json");
+        }
+        std::set<std::string> fixedNames;
+        for (const auto& [pos, name] : kFixedPositions) {
+            fixedNames.insert(name);
+            if (pos >= static_cast<int>(names.size()))
+                problem("build.json: $.scenes: position " + std::to_string(pos) + " must be " +
+                        inQuotes(name) + ", but the build has " + std::to_string(names.size()) +
+                        " scenes");
+            else if (names[static_cast<size_t>(pos)] != name)
+                problem("build.json: $.scenes[" + std::to_string(pos) + "]: position " +
+                        std::to_string(pos) + " must be " + inQuotes(name) + ", found " +
+                        inQuotes(names[static_cast<size_t>(pos)]));
+        }
+        for (const auto& name : kCatalogue)
+            if (!first.count(name) && !fixedNames.count(name))
+                problem("build.json: $.scenes: " + inQuotes(name) + " is missing");
+        return names;
+    }
+
+    std::string sceneFile(const std::string& name) const {
+        return options_.contentDir + "/scenes/" + name + ".json";
+    }
+
+    // ---- running the scenes ---------------------------------------------------------------
+
+    void prepareEngine() {
+        dataDir_ = fs::temp_directory_path() /
+                   ("salon-validate-" + std::to_string(static_cast<long>(::getpid())));
+        fs::remove_all(dataDir_);
+        fs::create_directories(dataDir_);
+        engine::log::setEcho(false);
+        engine::log::clear();
+        auto& cat = engine::assets::catalogue();
+        const std::string manifest = options_.manifestPath.empty()
+                                         ? engine::assets::defaultManifestPath()
+                                         : options_.manifestPath;
+        if (!cat.load(manifest))
+            problem("assets: cannot read the asset manifest " + manifest +
+                    " (build the salon_assets target)");
+        cat.install();
+        engine::Engine::Config config;
+        config.contentDir = options_.contentDir;
+        config.dataDir = dataDir_.string();
+        config.seed = 7;
+        engine_ = std::make_unique<engine::Engine>(config);
+        platform::configure({options_.contentDir, dataDir_.string(), true});
+        std::string error;
+        frame_ = engine::render::Frame::create({.headless = true}, &error);
+        if (!frame_) glError_ = error;
+    }
+
+    void teardown() {
+        engine_.reset();
+        platform::reset();
+        frame_.reset();
+        std::error_code ec;
+        fs::remove_all(dataDir_, ec);
+    }
+
+    int drawCalls() {
+        if (!frame_) return -1;
+        engine::draw::DrawList list;
+        engine::draw::fill(*engine_, list);
+        platform::adScreen().appendQuads(list, engine_->screenWidth(), engine_->screenHeight());
+        frame_->render(list);
+        return frame_->stats().drawCalls;
+    }
+
+    // The lines the engine logged since `from` that tell of content faults.
+    void collectLog(size_t from) {
+        for (const auto& line : engine::log::since(from)) {
+            if (line.rfind("content error: ", 0) == 0)
+                problem(line.substr(15));
+            else if (line.rfind("Assets : ", 0) == 0 && line.find("missing") != std::string::npos)
+                problem(line.substr(9));
+        }
+    }
+
+    void visit(const std::string& name, int position) {
+        if (name.empty() || !fs::exists(sceneFile(name))) return;
+        engine::Engine& eng = *engine_;
+        if (platform::adScreen().fullScreenShowing()) platform::adScreen().close();
+        const size_t from = engine::log::count();
+        Screen screen{name};
+        try {
+            eng.scenes().loadNow(name);
+        } catch (const std::exception& e) {
+            problem("scene " + name + ": " + e.what());
+            collectLog(from);
+            return;
+        }
+        // Structure first: the scene as built, before anything ran.
+        inspect(name);
+        eng.step(1.0f / 60);
+        screen.drawCalls = drawCalls();
+        const int frames = std::max(1, static_cast<int>(options_.secondsPerScene * 60));
+        for (int i = 0; i < frames && eng.scenes().activeName() == name; ++i)
+            eng.step(1.0f / 60);
+        if (eng.scenes().activeName() == name)
+            screen.drawCalls = std::max(screen.drawCalls, drawCalls());
+        if (screen.drawCalls > options_.maxDrawCalls)
+            problem("scene " + name + ": " + std::to_string(screen.drawCalls) +
+                    " draw calls in one frame (at most " + std::to_string(options_.maxDrawCalls) +
+                    ")");
+        if (position == 0) acceptAndStart();
+        collectLog(from);
+        report_.screens.push_back(screen);
+    }
+
+    // After the launch scene: the player accepted; the networks start and banners come, and
+    // the washing finds a pick as the selection screens leave it.
+    void acceptAndStart() {
+        game::AdConstants::AcceptPolicy();
+        if (auto* ads = game::AdsManager::Instance()) ads->Initialize_AdNetworks();
+        engine_->stepSeconds(8);
+        engine_->prefs().setInt(game::keys::CharacterNumber, 1);
+        engine_->prefs().setInt(game::keys::HairNumber, 1);
+    }
+
+    // ---- structure ------------------------------------------------------------------------
+
+    void inspect(const std::string& scene) {
+        checkChoiceButtons(scene);
+        checkWashingLists(scene);
+        checkLice(scene);
+        for (auto* hw : engine_->findComponents<game::HairWashing>(true))
+            washings_.push_back({scene, hw->gameObject().path(), listed(hw->characters)});
+    }
+
+    static std::vector<bool> listed(const std::vector<engine::Ref<engine::GameObject>>& list) {
+        std::vector<bool> out;
+        for (const auto& e : list)
+            out.push_back(static_cast<bool>(e));
+        return out;
+    }
+
+    void checkChoiceButtons(const std::string& scene) {
+        for (auto* button : engine_->findComponents<engine::Button>(true)) {
+            const engine::GameObject& o = button->gameObject();
+            for (const auto& b : button->onClick.bindings) {
+                for (const Choice& c : kChoices) {
+                    if (b.component != c.component || b.method != c.method) continue;
+                    int n = 0;
+                    const std::string& label = o.name();
+                    const bool digits = !label.empty() &&
+                                        std::all_of(label.begin(), label.end(),
+                                                    [](char ch) { return ch >= '0' && ch <= '9'; });
+                    if (!digits || !engine::tryParseInt(label, n)) {
+                        problem(where(scene, o, "Button", "onClick") + "button name " +
+                                inQuotes(label) + " is not a decimal number (" + c.component + "." +
+                                c.method + " reads it)");
+                        continue;
+                    }
+                    const bool hairScreen = scene == game::characterSelection::kHairScreen;
+                    if (c.storesCharacter && !(hairScreen && b.method == "SelectCharacter"))
+                        stored_.emplace(n, scene + " button " + inQuotes(o.path()));
+                }
+            }
+        }
+    }
+
+    void checkWashingLists(const std::string& scene) {
+        using game::TargetList;
+        using game::washing::Stage;
+        for (auto* refs : engine_->findComponents<game::References>(true)) {
+            for (int n = 1; n <= game::washing::kCharacters; ++n) {
+                struct Need {
+                    TargetList list;
+                    int count;
+                };
+                const Need needs[] = {
+                    {TargetList::OilMask, game::washing::neededContacts(Stage::Oil, n)},
+                    {TargetList::ShampoDrops,
+                     std::max(game::washing::neededContacts(Stage::Shampoo, n),
+                              n <= 5 ? game::washing::neededContacts(Stage::ShampooVorla, n) : 0)},
+                    {TargetList::shampoBubbles,
+                     std::max(game::washing::neededContacts(Stage::Sponge, n),
+                              game::washing::neededContacts(Stage::Shower, n))},
+                    {TargetList::waterDrops, game::washing::neededContacts(Stage::Towel, n)},
+                };
+                for (const Need& need : needs) {
+                    const auto* list = refs->listOf(n, need.list);
+                    const int usable = list ? game::References::usableEntries(*list) : 0;
+                    if (usable < need.count)
+                        problem(where(scene, refs->gameObject(), "References",
+                                      game::References::listName(need.list, n)) +
+                                std::to_string(usable) + " usable targets, the washing needs " +
+                                std::to_string(need.count));
+                }
+            }
+            // Every character's lice list has the same length.
+            const auto* first = refs->listOf(1, TargetList::lices);
+            for (int n = 2; first && n <= game::washing::kCharacters; ++n) {
+                const auto* l = refs->listOf(n, TargetList::lices);
+                if (l && l->size() != first->size())
+                    problem(where(scene, refs->gameObject(), "References",
+                                  game::References::listName(TargetList::lices, n)) +
+                            std::to_string(l->size()) + " entries, lices1 has " +
+                            std::to_string(first->size()));
+            }
+        }
+    }
+
+    void checkLice(const std::string& scene) {
+        for (auto* towel : engine_->findComponents<game::TowelDrag>(true))
+            if (static_cast<int>(towel->Lices.size()) < kLiceOnBoard)
+                problem(where(scene, towel->gameObject(), "TowelDrag", "Lices") +
+                        std::to_string(towel->Lices.size()) + " lice listed, the comb needs " +
+                        std::to_string(kLiceOnBoard));
+        for (auto* comb : engine_->findComponents<game::Combdrag>(true)) {
+            engine::GameObject* board =
+                comb->LaceBoard ? comb->LaceBoard.get() : comb->liceParent.get();
+            const size_t crawling =
+                board ? board->getComponentsInChildren<game::MicrosMovement>(true).size() : 0;
+            if (static_cast<int>(crawling) < kLiceOnBoard)
+                problem(where(scene, comb->gameObject(), "Combdrag", "LaceBoard") +
+                        std::to_string(crawling) + " crawling lice on the board, the comb needs " +
+                        std::to_string(kLiceOnBoard));
+        }
+    }
+
+    void checkCharacterLists() {
+        for (const auto& w : washings_)
+            for (const auto& [n, by] : stored_)
+                if (n < 1 || n > static_cast<int>(w.listed.size()) ||
+                    !w.listed[static_cast<size_t>(n - 1)])
+                    problem("scene " + w.scene + ", object " + w.path +
+                            ", component HairWashing, field characters: no entry for character " +
+                            std::to_string(n) + " (stored by " + by + ")");
+    }
+
+    struct Washing {
+        std::string scene, path;
+        std::vector<bool> listed;
+    };
+
+    const Options& options_;
+    Report report_;
+    std::set<std::string> seen_;
+    fs::path dataDir_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::render::Frame> frame_;
+    std::string glError_;
+    std::map<int, std::string> stored_; // character numbers the buttons store, and by whom
+    std::vector<Washing> washings_;
+
+public:
+    const std::string& glError() const { return glError_; }
+};
+
+} // namespace
+
+Report run(const Options& options) {
+    Run r(options);
+    Report report = r.go();
+    if (!r.glError().empty() && report.setupError.empty())
+        report.problems.push_back("draw calls: not measured, no headless GL context (" +
+                                  r.glError() + ")");
+    return report;
+}
+
+} // namespace salon::validate

@@ -1,0 +1,38 @@
+// The content validator: loads every scene of build.json headless with the built asset
+// catalogue, plays each for a moment as the game would, and lists what is wrong with the
+// content, one line per problem, naming the file and JSON path, or the scene, object,
+// component and field:
+//   - content errors (while building a scene or while it runs), missing sprites and sounds;
+//   - buttons whose name a choice handler reads as a number but which are not decimal;
+//   - washing target lists shorter than the washing needs, lice lists of unequal length,
+//     fewer than 19 lice on the towel's list or on the close-up board;
+//   - a washing `characters` list without an entry for a number the selection can store;
+//   - catalogue scenes missing, without a file, or at the wrong build position;
+//   - a screen that takes more than the allowed draw calls.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace salon::validate {
+
+struct Options {
+    std::string contentDir;   // holds build.json, scenes/, prefabs/
+    std::string manifestPath; // the built asset manifest; empty: the build's own
+    int maxDrawCalls = 20;
+    float secondsPerScene = 1; // how long each scene runs before it is measured again
+};
+
+struct Screen {
+    std::string scene;
+    int drawCalls = -1; // -1: not measured (no file, or no GL context)
+};
+
+struct Report {
+    std::vector<std::string> problems;
+    std::vector<Screen> screens;
+    std::string setupError; // a reason the check could not run at all
+};
+
+Report run(const Options& options);
+
+} // namespace salon::validate
