@@ -7,6 +7,7 @@
 
 #include "engine/assets/catalogue.h"
 #include "engine/core/scenes.h"
+#include "engine/draw/camera.h"
 #include "engine/draw/sprite.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/ui.h"
@@ -115,6 +116,14 @@ TEST_F(ShippedScene, LoadsWithoutFaultsAndHoldsEveryStagesTargets) {
     for (const char* t : {"OilDropper", "ShampooBottle", "Sponge", "Shower", "Towel", "Comb"}) {
         const float bottom = -2.2f - component<engine::Sprite>(t).size().y * 0.5f;
         EXPECT_GT(bottom, -3.9f) << t;
+    }
+    // Buttons over the lice board stay above the highest a louse can crawl (y 3.7).
+    engine::ui::layout(eng());
+    for (const char* b : {"Canvas/HomeBtn", "Canvas/SkipBtn"}) {
+        auto corners = engine::ui::screenCorners(object(b));
+        ASSERT_TRUE(corners) << b;
+        const float bottom = engine::screenToWorld(eng(), (*corners)[2]).y;
+        EXPECT_GT(bottom, 3.7f) << b;
     }
     auto& goal = object("combCollider");
     EXPECT_EQ(goal.tag(), "comb");

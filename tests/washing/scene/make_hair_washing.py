@@ -233,9 +233,10 @@ def scene():
         ui("InsectCounter", (240, 90), (0, 410), [image("washing/lice_counter", False)],
            [ui("Text", (128, 70), (30, 0), [text("0 / 19", 40)])], active=False),
         ui("Hand", (110, 130), (70, -300), [image("shared/hand", False)]),
-        ui("HomeBtn", (110, 110), (-200, 410), [image("shared/btn_home"),
+        # Home and skip sit above the highest louse the board's walls let through (y 3.7).
+        ui("HomeBtn", (96, 96), (-212, 428), [image("shared/btn_home"),
                                               button("Washing", "HairWashing", "ToMain")]),
-        ui("SkipBtn", (200, 90), (160, 410), [image("washing/btn_skip"),
+        ui("SkipBtn", (180, 80), (165, 430), [image("washing/btn_skip"),
                                              button("Washing", "HairWashing", "SkipBtnClicked")],
            active=False),
         ui("MakingBtn", (150, 150), (0, -640), [
