@@ -98,7 +98,8 @@ const ToolSteps& Combdrag::steps() const { return kComb; }
 void TowelDrag::onStageStart() { hub().totalInsect = static_cast<int>(Lices.size()); }
 
 void TowelDrag::handOver() {
-    need(liceCollider, "liceCollider").setActive(true);
+    // Without its first object the comb still comes: the goal is looked up by name later.
+    step(*this, "OnComplete", [&] { need(liceCollider, "liceCollider").setActive(true); });
     startCoroutine(LicesPopUps(), "LicesPopUps");
 }
 

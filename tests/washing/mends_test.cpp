@@ -331,6 +331,27 @@ TEST_F(Mends, ABrokenReferenceSkipsOnlyItsStep) {
     }
 }
 
+TEST_F(Mends, WithoutItsLiceColliderTheTowelStillSendsTheComb) {
+    Options o;
+    json file = scene(o);
+    objectNamed(file, "Towel")["components"][3]["liceCollider"] = nullptr;
+    load(o, file);
+    auto& towel = component<game::TowelDrag>("Towel");
+    towel.InitValue();
+    game::towel::instance()->maskCounter = towel.neededCount;
+    engine::log::clear();
+    towel.OnComplete();
+    const auto errors = contentErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("component TowelDrag, method OnComplete: liceCollider is not set"),
+              std::string::npos)
+        << errors[0];
+    seconds(4);
+    EXPECT_TRUE(object("Comb").getComponent<game::TweenMoveHelper>()->enabled());
+    EXPECT_TRUE(component<engine::BoxCollider>("combCollider").enabled());
+    EXPECT_EQ(towel.liceCollider.get(), &object("combCollider"));
+}
+
 TEST_F(Mends, AnAbsentHintOrMainItemIsSilent) {
     Options o;
     json file = scene(o);
