@@ -24,7 +24,7 @@ COUNTS = {
     6: (64, 30, 67, 30),
     7: (64, 30, 67, 30),
 }
-HEAD_LICE = 19
+HEAD_LICE = 8
 BOARD_LICE = 19
 CHARACTER_AT = (0, 0.6)     # the back view's centre
 HAIR = (-1.1, 1.1, -0.3, 1.6)  # x0, x1, y0, y1 of the hair, from the character's centre
