@@ -1,8 +1,14 @@
 #include "platform/remote_config.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+#else
 #include <curl/curl.h>
+#endif
 
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -75,6 +81,71 @@ void FileRemoteConfig::fetch() {
 
 // ---- http(s) source -------------------------------------------------------------------
 
+#ifdef __EMSCRIPTEN__
+// The browser has no curl and one thread: the request goes through fetch and completes on
+// the main thread between frames.
+namespace {
+bool isWebAddress(const std::string& s) {
+    return s.rfind("https://", 0) == 0 || s.rfind("http://", 0) == 0;
+}
+
+// Requests in flight and who asked; a source destroyed meanwhile is no longer here.
+std::map<emscripten_fetch_t*, UrlRemoteConfig*>& inFlight() {
+    static std::map<emscripten_fetch_t*, UrlRemoteConfig*> m;
+    return m;
+}
+} // namespace
+
+UrlRemoteConfig::UrlRemoteConfig(std::string url, double timeoutSeconds, long maxBytes)
+    : url_(std::move(url)), timeout_(timeoutSeconds), maxBytes_(maxBytes) {}
+
+UrlRemoteConfig::~UrlRemoteConfig() {
+    stopping_ = true;
+    for (auto it = inFlight().begin(); it != inFlight().end();)
+        it = it->second == this ? inFlight().erase(it) : std::next(it);
+}
+
+void UrlRemoteConfig::fetch() {
+    if (running_.exchange(true)) return;
+    using Finish = std::function<void(emscripten_fetch_t*)>;
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
+    attr.timeoutMSecs = static_cast<unsigned long>(timeout_ * 1000);
+    attr.userData = new Finish([this](emscripten_fetch_t* f) {
+        FetchStatus status;
+        std::map<std::string, std::string> values;
+        if (f->status == 0)
+            status.error = "the request failed (offline, timed out, or refused by the server)";
+        else if (f->numBytes > static_cast<uint64_t>(maxBytes_))
+            status.error = "the response is larger than " + std::to_string(maxBytes_) + " bytes";
+        else if (f->status != 200)
+            status.error = "HTTP status " + std::to_string(f->status);
+        else
+            status.success = parseDocument(std::string(f->data, static_cast<size_t>(f->numBytes)),
+                                           values, status.error);
+        running_ = false;
+        if (!stopping_) complete(status, std::move(values));
+    });
+    attr.onsuccess = attr.onerror = [](emscripten_fetch_t* f) {
+        std::unique_ptr<Finish> finish(static_cast<Finish*>(f->userData));
+        auto it = inFlight().find(f);
+        if (it != inFlight().end()) {
+            inFlight().erase(it);
+            (*finish)(f);
+        }
+        emscripten_fetch_close(f);
+    };
+    if (emscripten_fetch_t* f = emscripten_fetch(&attr, url_.c_str())) {
+        inFlight()[f] = this;
+    } else {
+        delete static_cast<Finish*>(attr.userData);
+        running_ = false;
+        complete({false, "cannot start a web request"});
+    }
+}
+#else
 namespace {
 struct Download {
     std::string body;
@@ -156,6 +227,8 @@ void UrlRemoteConfig::fetch() {
         running_ = false;
     });
 }
+
+#endif
 
 // ---- choosing the source --------------------------------------------------------------
 

@@ -10,6 +10,32 @@
 
 namespace platform {
 
+#ifdef __EMSCRIPTEN__
+// The browser build has one thread: the due jobs run on the caller, in the same order and
+// at the same point of the frame as on a worker the caller waits for.
+SimThread::SimThread(std::string name) : name_(std::move(name)) { frameSync::add(this); }
+
+SimThread::~SimThread() {
+    frameSync::remove(this);
+    std::lock_guard g(m_);
+    stop_ = true;
+}
+
+void SimThread::deliverDue(double now) {
+    std::unique_lock l(m_);
+    while (!stop_ && !jobs_.empty() && jobs_.begin()->first.first <= now) {
+        auto job = std::move(jobs_.begin()->second);
+        jobs_.erase(jobs_.begin());
+        l.unlock();
+        try {
+            job();
+        } catch (const std::exception& e) {
+            engine::log::warn(name_ + ": job failed: " + e.what());
+        }
+        l.lock();
+    }
+}
+#else
 SimThread::SimThread(std::string name) : name_(std::move(name)) {
     thread_ = std::thread([this] { run(); });
     frameSync::add(this);
@@ -25,12 +51,14 @@ SimThread::~SimThread() {
     served_.notify_all();
     thread_.join();
 }
+#endif
 
 void SimThread::post(double due, std::function<void()> job) {
     std::lock_guard g(m_);
     jobs_.emplace(std::make_pair(due, seq_++), std::move(job));
 }
 
+#ifndef __EMSCRIPTEN__
 void SimThread::deliverDue(double now) {
     std::unique_lock l(m_);
     // Nothing due: no need to wake the thread (most frames). Jobs the thread posts for
@@ -41,12 +69,14 @@ void SimThread::deliverDue(double now) {
     wake_.notify_one();
     served_.wait(l, [&] { return done_ >= ticket || stop_; });
 }
+#endif
 
 size_t SimThread::pending() const {
     std::lock_guard g(m_);
     return jobs_.size();
 }
 
+#ifndef __EMSCRIPTEN__
 void SimThread::run() {
     std::unique_lock l(m_);
     for (;;) {
@@ -70,6 +100,7 @@ void SimThread::run() {
         served_.notify_all();
     }
 }
+#endif
 
 double frameNow() {
     auto* e = engine::Engine::currentOrNull();

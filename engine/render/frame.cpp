@@ -1,6 +1,9 @@
 #include "engine/render/frame.h"
 
+// The browser build has no SDL: its canvas context reports no window.
+#ifndef __EMSCRIPTEN__
 #include <SDL2/SDL.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/render/gl.h"
@@ -77,6 +80,7 @@ bool Frame::screenshot(const std::string& path, int* w, int* h) {
 }
 
 Vec2 Frame::windowToScreen(Vec2 p) const {
+#ifndef __EMSCRIPTEN__
     if (SDL_Window* win = context_->window()) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(win, &ww, &wh);
@@ -85,6 +89,7 @@ Vec2 Frame::windowToScreen(Vec2 p) const {
             p.y *= static_cast<float>(context_->height()) / static_cast<float>(wh);
         }
     }
+#endif
     return renderer_.framebufferToScreen(p);
 }
 

@@ -1,0 +1,226 @@
+// The page around the game: turns the address into the game's arguments, downloads the
+// game (salon.wasm and the asset packs) with one loading bar, puts the preference store back
+// from the browser's local storage, and shows what the game hands out (toasts, links,
+// shares, a failure in words). Module.drive(line) answers one driver line.
+"use strict";
+(function () {
+  var canvas = document.getElementById("canvas");
+  var loading = document.getElementById("loading");
+  var problem = document.getElementById("problem");
+  var toastBox = document.getElementById("toast");
+  var query = new URLSearchParams(location.search);
+  var STORE_PREFIX = "salon:";
+
+  function fail(sentence) {
+    loading.style.display = "none";
+    canvas.style.display = "none";
+    problem.querySelector(".text").textContent = sentence;
+    problem.style.display = "flex";
+    page.failed = sentence;
+  }
+  problem.querySelector("button").addEventListener("click", function () { location.reload(); });
+
+  // ---- what the game asks of the page (app/web/page_bridge.cpp) ----
+
+  var toastTimer = 0;
+  var page = {
+    failed: "",
+    firstFrameAt: 0,
+    storageProblem: "",
+    fail: fail,
+    firstFrame: function () {
+      page.firstFrameAt = performance.now();
+      loading.style.display = "none";
+      readyResolve();
+    },
+    toast: function (text, longDuration) {
+      toastBox.textContent = text;
+      toastBox.classList.add("shown");
+      clearTimeout(toastTimer);
+      toastTimer = setTimeout(function () { toastBox.classList.remove("shown"); },
+                              longDuration ? 3500 : 2000);
+    },
+    openLink: function (url) {
+      if (!/^https?:\/\//i.test(url)) return;
+      window.open(url, "_blank", "noopener,noreferrer");
+    },
+    share: function (file, text, subject) {
+      var data = null;
+      try { if (file) data = Module.FS.readFile(file); } catch (e) { data = null; }
+      var name = file ? file.split("/").pop() : "";
+      if (navigator.share) {
+        var shared = { title: subject || undefined, text: text || undefined };
+        if (data && typeof File === "function") {
+          var f = new File([data], name, { type: name.endsWith(".png") ? "image/png" : "" });
+          if (!navigator.canShare || navigator.canShare({ files: [f] })) shared.files = [f];
+        }
+        navigator.share(shared).catch(function () { /* the player closed the sheet */ });
+      } else if (data) {
+        var link = document.createElement("a");
+        link.href = URL.createObjectURL(new Blob([data]));
+        link.download = name;
+        link.click();
+        setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+      } else {
+        console.log("share: this browser has no share sheet; nothing to download");
+      }
+    },
+    // The store file was replaced whole; its text goes into local storage in one piece.
+    saveFile: function (path) {
+      try {
+        localStorage.setItem(STORE_PREFIX + path, Module.FS.readFile(path, { encoding: "utf8" }));
+        return true;
+      } catch (e) {
+        return false;
+      }
+    },
+  };
+
+  var readyResolve;
+  var ready = new Promise(function (resolve) { readyResolve = resolve; });
+
+  // ---- storage ----
+
+  try {
+    var probe = STORE_PREFIX + "probe";
+    localStorage.setItem(probe, "1");
+    localStorage.removeItem(probe);
+  } catch (e) {
+    page.storageProblem = (e && e.name) || "no local storage";
+  }
+
+  function restoreStore() {
+    if (page.storageProblem) return;
+    for (var i = 0; i < localStorage.length; ++i) {
+      var key = localStorage.key(i);
+      if (!key || key.indexOf(STORE_PREFIX + "/data/") !== 0) continue;
+      var path = key.slice(STORE_PREFIX.length);
+      Module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+      Module.FS.writeFile(path, localStorage.getItem(key));
+    }
+  }
+
+  // ---- the game's arguments ----
+
+  var fixtures = query.get("content") === "fixtures";
+  var args = [];
+  if (query.has("drive")) args.push("--drive");
+  if (query.has("seed")) args.push("--seed", query.get("seed"));
+  if (query.has("scene")) args.push("--scene", query.get("scene"));
+  if (query.has("size")) args.push("--size", query.get("size"));
+  if (fixtures) args.push("--content", "/salon/fixtures", "--data", "/data/fixtures");
+  else args.push("--data", "/data/game");
+  var size = /^(\d+)x(\d+)$/.exec(query.get("size") || "");
+  if (size) canvas.style.aspectRatio = size[1] + " / " + size[2];
+
+  // ---- downloads: the packs and the program at once, one bar ----
+
+  var packs = fixtures ? ["game.data", "fixtures.data"] : ["game.data"];
+  var sizes = {};
+  var loaded = {};
+
+  function showProgress() {
+    var have = 0, total = 0;
+    Object.keys(sizes).forEach(function (k) { total += sizes[k]; have += loaded[k] || 0; });
+    var fill = loading.querySelector(".fill");
+    fill.style.width = total ? Math.min(100, Math.round(100 * have / total)) + "%" : "10%";
+  }
+
+  function download(name) {
+    return fetch(name).then(function (response) {
+      if (!response.ok) throw new Error(name + " (" + response.status + " " + response.statusText + ")");
+      if (!response.body || !response.body.getReader) return response.arrayBuffer();
+      var reader = response.body.getReader();
+      var parts = [], count = 0;
+      function next() {
+        return reader.read().then(function (step) {
+          if (step.done) {
+            var all = new Uint8Array(count), at = 0;
+            parts.forEach(function (p) { all.set(p, at); at += p.length; });
+            return all.buffer;
+          }
+          parts.push(step.value);
+          count += step.value.length;
+          loaded[name] = count;
+          showProgress();
+          return next();
+        });
+      }
+      return next();
+    }, function () {
+      throw new Error(name + " (no connection)");
+    });
+  }
+
+  function script(src) {
+    return new Promise(function (resolve, reject) {
+      var s = document.createElement("script");
+      s.src = src;
+      s.onload = resolve;
+      s.onerror = function () { reject(new Error(src)); };
+      document.body.appendChild(s);
+    });
+  }
+
+  function downloadFailed(e) {
+    fail("The game could not be downloaded: " + e.message + ". Check the connection and reload.");
+  }
+
+  if (!document.createElement("canvas").getContext("webgl")) {
+    fail("This browser cannot draw with WebGL, which the game needs. Turn on hardware " +
+         "acceleration in the browser's settings, or open the game in another browser.");
+    return;
+  }
+
+  var fetched = {};
+  var wasm = download("salon.wasm");
+  var packData = Promise.all(packs.map(function (name) {
+    return download(name).then(function (buffer) { fetched[name] = buffer; });
+  }));
+  fetch("files.json").then(function (r) { return r.ok ? r.json() : {}; }).then(function (known) {
+    ["salon.wasm"].concat(packs).forEach(function (k) { if (known[k]) sizes[k] = known[k]; });
+    showProgress();
+  }, function () {});
+
+  window.Module = {
+    arguments: args,
+    salonPage: page,
+    preRun: [restoreStore],
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    getPreloadedPackage: function (name) {
+      var buffer = fetched[name];
+      delete fetched[name];
+      return buffer;
+    },
+    instantiateWasm: function (imports, done) {
+      wasm.then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
+        .then(function (result) { done(result.instance, result.module); },
+              function (e) { fail("The game could not start: " + e.message + "."); });
+      return {};
+    },
+    onAbort: function (what) { fail("The game stopped: " + what + "."); },
+    // One driver line in, the answer line out.
+    drive: function (line) {
+      if (typeof line !== "string") line = JSON.stringify(line);
+      if (!Module.calledRun) return '{"ok": false, "error": "the game has not started yet"}';
+      return Module.ccall("salon_drive", "string", ["string"], [line]);
+    },
+    // Resolves once the first frame is on the canvas.
+    ready: function () { return ready; },
+    page: page,
+  };
+
+  window.addEventListener("pagehide", function () {
+    if (Module.calledRun && Module._salon_page_hidden) Module._salon_page_hidden();
+  });
+
+  wasm.catch(downloadFailed);
+  packData.then(function () {
+    return Promise.all(packs.map(function (name) { return script(name + ".js"); }));
+  }).then(function () {
+    return script("salon.js");
+  }).catch(function (e) {
+    if (!page.failed) downloadFailed(e);
+  });
+})();
