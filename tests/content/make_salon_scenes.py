@@ -172,7 +172,7 @@ write("prefabs", "select_character_card", {"objects": [image(
         image("Lock", "shared/lock_overlay", (0, 0), (340, 460), color=[1, 1, 1, 0.92],
               active=False, children=[
                   # A card locked by video binds the offer's click and reward in its scene.
-                  image("WatchVideos", "shared/btn_video", (0, -110), (240, 96), comps=[
+                  image("WatchVideos", "shared/btn_video", (0, -135), (240, 96), comps=[
                       button([]), {"type": "RewardedAdAdapter"},
                       {"type": "BtnAnim", "RandNum": 0}], children=[
                       text("Label", "Unlock", (44, 2), (140, 64), 36, WHITE)])])])]})
@@ -258,7 +258,7 @@ def launch():
         "ArmRight": ("launch/zund_arm_right", (105 - 60, -20), (80, 90)),
         "Body": ("launch/zund_body", (0 - 60, -30), (200, 200)),
         "Face": ("launch/zund_face", (0 - 60, 10), (120, 80)),
-        "Hat": ("launch/zund_hat", (0 - 60, 105), (120, 90)),
+        "Hat": ("launch/zund_hat", (0 - 60, 80), (120, 90)),
     }
     zund_children = [image(n, s, p, z, raycast=False, active=False)
                      for n, (s, p, z) in pieces.items()]
