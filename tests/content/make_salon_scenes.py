@@ -345,7 +345,7 @@ def menu():
                 children=[text("Label", "+20", (44, 2), (130, 64), 40, WHITE)]),
             image("Backdrop", "shared/dim", stretch=True, active=False),
             image("PrivacyPanel", "shared/panel", (0, 0), (460, 560), active=False, children=[
-                text("Title", "Privacy", (0, 238), (360, 56), 40, PLUM),
+                text("Title", "Privacy", (0, 220), (360, 56), 40, PLUM),
                 text("Body", privacy_body, (0, 60), (400, 250), 30, PLUM),
                 image("AcceptBtn", "shared/btn_green", (0, -120), (260, 96), comps=[
                     button([CLICK, bind("Menu", "MainmenuObj", "Accept_Click")])], children=[
