@@ -66,7 +66,7 @@ target_link_libraries(salon PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,salon_game>"
 target_link_options(salon PRIVATE
   -lopenal -sFETCH=1 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXIT_RUNTIME=0 -sEXPORTED_FUNCTIONS=_main,_salon_drive,_salon_page_hidden
+  -sEXIT_RUNTIME=0 -sEXPORTED_FUNCTIONS=_main,_salon_drive,_salon_page_hidden,_salon_last_frame_ms
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
   "$<$<CONFIG:Release>:-O3>")
 set_target_properties(salon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SALON_SITE_DIR} SUFFIX ".js")

@@ -139,6 +139,11 @@ EMSCRIPTEN_KEEPALIVE const char* salon_drive(const char* line) {
     return game.answer.c_str();
 }
 
+// The work of the last real-time frame (step and draw) in milliseconds, for measurements.
+EMSCRIPTEN_KEEPALIVE double salon_last_frame_ms() {
+    return game.host ? game.host->lastFrameMs() : 0;
+}
+
 // The page is going away (closed, reloaded, left): the store is written and kept.
 EMSCRIPTEN_KEEPALIVE void salon_page_hidden() {
     if (!game.engine) return;

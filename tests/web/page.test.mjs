@@ -1,0 +1,200 @@
+// The browser build played through Chromium: the page draws the game, real touch and mouse
+// input reach it, Module.drive answers the driver's commands, the store outlives a reload,
+// and nothing is logged as an error.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import {
+  colourCount, drive, openBrowser, openGame, pagepoint, readPng, root, site, startServer,
+} from "./support.mjs";
+
+let server;
+before(async () => {
+  assert.ok(fs.existsSync(path.join(site, "salon.wasm")), "build the web version first: ./run web --no-serve");
+  server = await startServer();
+});
+after(() => server && server.stop());
+
+const TAP = "?drive&content=fixtures&scene=web_tap";
+const probeCount = { cmd: "get", path: "Canvas", component: "DriverFixtureProbe", field: "count" };
+
+async function withBrowser(options, fn) {
+  const b = await openBrowser(options);
+  try {
+    await fn(b);
+    assert.deepEqual(b.errors, [], "the page logged errors");
+  } finally {
+    await b.close();
+  }
+}
+
+test("the game's page draws its first scene: the canvas is not one flat colour", async () => {
+  await withBrowser({}, async ({ page }) => {
+    await openGame(page, server.url);
+    // A few real frames, then what the player sees.
+    await page.waitForTimeout(500);
+    const shot = readPng(await page.locator("#canvas").screenshot());
+    assert.ok(shot.width > 100 && shot.height > 100, `canvas ${shot.width}x${shot.height}`);
+    const colours = colourCount(shot);
+    assert.ok(colours > 50, `the canvas shows only ${colours} colours`);
+    const box = await page.locator("#canvas").boundingBox();
+    assert.equal(Math.round(box.height), 960, "the canvas takes the page's full height");
+  });
+});
+
+test("a tap through the touch screen presses the fixture's button", async () => {
+  await withBrowser({ touch: true }, async ({ page }) => {
+    await openGame(page, server.url, TAP);
+    assert.equal((await drive(page, probeCount)).value, 0);
+    const btn = await drive(page, { cmd: "find", path: "Canvas/TapBtn" });
+    assert.equal(btn.ok, true);
+    const at = await pagepoint(page, btn.screen);
+    await page.touchscreen.tap(at.x, at.y);
+    // The clock is stepped only by commands: the tap waits for the next frame.
+    assert.equal((await drive(page, probeCount)).value, 0);
+    await drive(page, { cmd: "step", frames: 2 });
+    assert.equal((await drive(page, probeCount)).value, 1);
+    // A tap beside the button presses nothing.
+    const beside = await pagepoint(page, [btn.screen[0] + 200, btn.screen[1]]);
+    await page.touchscreen.tap(beside.x, beside.y);
+    await drive(page, { cmd: "step", frames: 2 });
+    assert.equal((await drive(page, probeCount)).value, 1);
+  });
+});
+
+test("a mouse click presses the other button, which adds ten", async () => {
+  await withBrowser({}, async ({ page }) => {
+    await openGame(page, server.url, TAP);
+    const btn = await drive(page, { cmd: "find", path: "Canvas/AddBtn" });
+    const at = await pagepoint(page, btn.screen);
+    await page.mouse.move(at.x, at.y);
+    await page.mouse.down();
+    await drive(page, { cmd: "step", frames: 1 });
+    await page.mouse.up();
+    await drive(page, { cmd: "step", frames: 1 });
+    assert.equal((await drive(page, probeCount)).value, 10);
+  });
+});
+
+test("Module.drive answers scene, step, find, get and prefs_set", async () => {
+  await withBrowser({}, async ({ page }) => {
+    await openGame(page, server.url, TAP);
+    assert.deepEqual(await drive(page, { cmd: "scene" }), { ok: true, scene: "web_tap", index: 0 });
+    // Launch ran frame 1; each step is 1/60 s of game time.
+    assert.deepEqual(await drive(page, { cmd: "step", frames: 30 }), { ok: true, frame: 31, time: 0.516667 });
+    assert.deepEqual(await drive(page, { cmd: "step", seconds: 0.5 }), { ok: true, frame: 61, time: 1.016667 });
+    const found = await drive(page, { cmd: "find", path: "Canvas/TapBtn" });
+    assert.equal(found.path, "Canvas/TapBtn");
+    assert.deepEqual(found.screen, [270, 280]);
+    assert.deepEqual(found.components, ["Transform", "UiRect", "Image", "Button"]);
+    assert.deepEqual(await drive(page, { cmd: "get", path: "Canvas/TapBtn/Label", component: "Text", field: "text" }),
+      { ok: true, value: "Tap" });
+    assert.deepEqual(await drive(page, { cmd: "prefs_set", key: "Coins", value: 12 }), { ok: true });
+    assert.deepEqual(await drive(page, { cmd: "prefs", key: "Coins" }), { ok: true, exists: true, value: 12 });
+    // An id comes back; the clock answer after a scene that did not change.
+    assert.deepEqual(await drive(page, { cmd: "scene", id: 7 }), { ok: true, scene: "web_tap", index: 0, id: 7 });
+  });
+});
+
+// The same bad lines as natively get the same answers.
+test("bad driver lines answer the same failures as the executable", async () => {
+  const lines = [
+    "not json",
+    JSON.stringify({ cmd: "bogus" }),
+    JSON.stringify({ nocmd: 1 }),
+    JSON.stringify({ cmd: "find", path: "Canvas/Nowhere" }),
+    JSON.stringify({ cmd: "get", path: "Canvas", component: "DriverFixtureProbe", field: "nope" }),
+    JSON.stringify({ cmd: "step", frames: -1 }),
+    JSON.stringify({ cmd: "prefs_set", key: "k" }),
+  ];
+  const native = path.join(root, "build", "salon");
+  let expected = null;
+  if (fs.existsSync(native)) {
+    const out = execFileSync(native, ["--drive", "--headless", "--content",
+      path.join(root, "tests", "web", "fixtures", "content"), "--scene", "web_tap",
+      "--data", fs.mkdtempSync("/tmp/salon-native-")], { input: lines.join("\n") + "\n" });
+    expected = out.toString().trim().split("\n").map((l) => JSON.parse(l));
+  }
+  await withBrowser({}, async ({ page }) => {
+    await openGame(page, server.url, TAP);
+    for (let i = 0; i < lines.length; ++i) {
+      const answer = await drive(page, lines[i]);
+      assert.equal(answer.ok, false, lines[i]);
+      assert.equal(typeof answer.error, "string");
+      if (expected) assert.deepEqual(answer, expected[i], lines[i]);
+    }
+    // Still answering after the failures.
+    assert.equal((await drive(page, { cmd: "scene" })).ok, true);
+  });
+});
+
+test("values saved before a reload are there after it", async () => {
+  await withBrowser({}, async ({ page }) => {
+    await openGame(page, server.url, TAP);
+    assert.deepEqual(await drive(page, { cmd: "prefs", key: "Stars" }), { ok: true, exists: false, value: null });
+    await drive(page, { cmd: "prefs_set", key: "Stars", value: 3 });
+    await drive(page, { cmd: "step", frames: 1 }); // the end of a frame writes the store
+    // Set and reloaded at once: leaving the page writes the store.
+    await drive(page, { cmd: "prefs_set", key: "Name", value: "Mia" });
+    await page.reload();
+    await openGame(page, server.url, TAP);
+    assert.deepEqual(await drive(page, { cmd: "prefs", key: "Stars" }), { ok: true, exists: true, value: 3 });
+    assert.deepEqual(await drive(page, { cmd: "prefs", key: "Name" }), { ok: true, exists: true, value: "Mia" });
+    // The game's own page keeps its own store.
+    await openGame(page, server.url, "?drive");
+    assert.deepEqual(await drive(page, { cmd: "prefs", key: "Stars" }), { ok: true, exists: false, value: null });
+  });
+});
+
+test("the real-time page runs the game on the animation frame and pauses when hidden", async () => {
+  await withBrowser({}, async ({ page }) => {
+    await openGame(page, server.url, "?content=fixtures&scene=web_tap");
+    const t0 = (await drive(page, { cmd: "stats" })).frame;
+    await page.waitForTimeout(500);
+    const t1 = (await drive(page, { cmd: "stats" })).frame;
+    assert.ok(t1 - t0 >= 5, `only ${t1 - t0} frames ran in half a second`);
+    // Hidden: the application pause, and no frames.
+    await page.evaluate(() => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+    const h0 = (await drive(page, { cmd: "stats" })).frame;
+    await page.waitForTimeout(300);
+    assert.equal((await drive(page, { cmd: "stats" })).frame, h0);
+  });
+});
+
+test("a page without storage runs with the store in memory and says so once", async () => {
+  await withBrowser({}, async ({ page, context }) => {
+    await context.addInitScript(() => {
+      Object.defineProperty(window, "localStorage", {
+        get() { throw new DOMException("storage is off", "SecurityError"); },
+      });
+    });
+    await openGame(page, server.url, TAP);
+    assert.deepEqual(await drive(page, { cmd: "prefs_set", key: "k", value: 1 }), { ok: true });
+    await drive(page, { cmd: "step", frames: 1 });
+    assert.deepEqual(await drive(page, { cmd: "prefs", key: "k" }), { ok: true, exists: true, value: 1 });
+    const log = await drive(page, { cmd: "log" });
+    const lines = log.lines.filter((l) => /storage/.test(typeof l === "string" ? l : JSON.stringify(l)));
+    assert.equal(lines.length, 1, JSON.stringify(log.lines));
+  });
+});
+
+test("a missing asset pack is named on the page with a reload button", async () => {
+  await withBrowser({}, async ({ page, errors }) => {
+    await page.route("**/game.data", (route) => route.fulfill({ status: 404, body: "" }));
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.Module && Module.page && Module.page.failed);
+    const text = await page.locator("#problem").innerText();
+    assert.match(text, /game\.data/);
+    assert.match(text, /Reload/);
+    // The browser itself reports the failed download; nothing else may.
+    const others = errors.filter((e) => !/404/.test(e));
+    errors.length = 0;
+    assert.deepEqual(others, []);
+  });
+});
