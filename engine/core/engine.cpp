@@ -231,8 +231,12 @@ uint64_t nextSequence() {
 } // namespace
 
 void Engine::componentAdded(Component& c) {
-    if (c.sequence_ == 0) c.sequence_ = nextSequence();
-    structureDirty_ = true;
+    // Only a component new to the engine changes the update lists; one switched on again
+    // (setEnabled) is in them already, so it costs no reorder.
+    if (c.sequence_ == 0) {
+        c.sequence_ = nextSequence();
+        structureDirty_ = true;
+    }
     GameObject& o = c.gameObject();
     if (o.engine_ != this || o.destroyPending_) return;
     if (!o.activeInHierarchy() || !isLive(o)) return;
