@@ -56,9 +56,13 @@ std::vector<Vec2> sweep() {
 }
 
 struct Percentiles {
-    std::vector<double> micros;
+    std::vector<double> micros, contactMicros; // every frame; frames that counted a target
     void report(benchmark::State& state, double updateMicros) {
         if (micros.empty()) return;
+        if (!contactMicros.empty()) {
+            std::sort(contactMicros.begin(), contactMicros.end());
+            state.counters["contact_median_us"] = contactMicros[contactMicros.size() / 2];
+        }
         std::sort(micros.begin(), micros.end());
         state.counters["median_us"] = micros[micros.size() / 2];
         state.counters["p95_us"] = micros[std::min(micros.size() - 1, micros.size() * 95 / 100)];
@@ -125,6 +129,7 @@ void frameSweep(benchmark::State& state, const char* toolPath, bool sponge) {
         const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
         state.SetIterationTime(us / 1e6);
         p.micros.push_back(us);
+        if (counter->contacts() != last) p.contactMicros.push_back(us);
         update += run.engine->lastUpdateMicros();
         ++i;
     }
