@@ -35,7 +35,7 @@ std::string manifest() {
     return "";
 }
 
-// Targets the content table asks for: oil, drops, bubbles, water by character.
+// The fewest targets the content holds per character: oil, drops, bubbles, water.
 const int kAtLeast[8][4] = {{0, 0, 0, 0},     {64, 30, 67, 30}, {56, 22, 90, 34}, {40, 22, 50, 21},
                             {45, 40, 79, 35}, {63, 18, 61, 21}, {64, 30, 67, 30}, {64, 30, 67, 30}};
 
