@@ -352,6 +352,31 @@ TEST_F(Mends, WithoutItsLiceColliderTheTowelStillSendsTheComb) {
     EXPECT_EQ(towel.liceCollider.get(), &object("combCollider"));
 }
 
+TEST_F(Mends, ATargetWithoutItsPictureStillCountsAndIsNamedOnce) {
+    Options o;
+    json file = scene(o);
+    // The first shampoo drop of character 1 loses its sprite.
+    for (auto& ch : objectNamed(file, "Characters")["children"])
+        if (ch["name"] == "Char1")
+            for (auto& folder : ch["children"])
+                if (folder["name"] == "Drops") folder["children"][0]["components"].erase(0);
+    load(o, file);
+    auto& bottle = component<game::ShampoDrag>("Bottle");
+    toolAtHome("Bottle");
+    bottle.InitValue();
+    frames(1);
+    engine::log::clear();
+    drag("Bottle",
+         {targetPosition(TargetList::ShampoDrops, 0), targetPosition(TargetList::ShampoDrops, 1)});
+    EXPECT_EQ(game::ShampoBottle::instance()->maskCounter, 2);
+    const auto errors = contentErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("component ShampoBottle, method OnTriggerEnter: target "
+                             "(Characters/Char1/Drops/Drops0) has no Sprite"),
+              std::string::npos)
+        << errors[0];
+}
+
 TEST_F(Mends, AnAbsentHintOrMainItemIsSilent) {
     Options o;
     json file = scene(o);

@@ -180,6 +180,9 @@ TEST_P(Tools, TheStageEndsAtTheNeededCountOnceTheToolIsHome) {
     EXPECT_TRUE(near(at(m), kHome, 1e-5f));
 
     setCounter(m, needed);
+    // The opening interstitial's pacing is not this test's business.
+    game::AdsManager::Instance()->InterstitialTimer = -1;
+    game::AnalyticsManager::PlacementName.clear();
     tap(m);
     seconds(0.9f);
     EXPECT_FALSE(ended(tool)) << "only once home";
@@ -228,6 +231,11 @@ TEST_P(Tools, TheStageEndsAtTheNeededCountOnceTheToolIsHome) {
     if (m.after == After::AdsCall) {
         seconds(1.0f);
         EXPECT_FALSE(object("Canvas/AdLoading").activeSelf());
+        EXPECT_EQ(game::AnalyticsManager::PlacementName, std::vector<std::string>{"Reference"})
+            << "the interstitial asked for 2 s after the stage end";
+    } else {
+        seconds(1.0f);
+        EXPECT_TRUE(game::AnalyticsManager::PlacementName.empty());
     }
     EXPECT_EQ(contentErrors(), std::vector<std::string>{});
 }
