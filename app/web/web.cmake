@@ -131,10 +131,11 @@ endforeach()
 add_custom_target(salon_page ALL DEPENDS ${page_outputs})
 
 # files.json: the downloads' sizes, for the page's loading bar (the server may compress them).
-set(sized ${SALON_SITE_DIR}/salon.wasm ${SALON_SITE_DIR}/game.data ${SALON_SITE_DIR}/fixtures.data)
+# salon.wasm comes with salon.js (the link writes both).
+set(packs ${SALON_SITE_DIR}/game.data ${SALON_SITE_DIR}/fixtures.data)
 add_custom_command(OUTPUT ${SALON_SITE_DIR}/files.json
   COMMAND ${Python3_EXECUTABLE} -c
     "import json,os,sys;json.dump({os.path.basename(f):os.path.getsize(f) for f in sys.argv[2:]},open(sys.argv[1],'w'))"
-    ${SALON_SITE_DIR}/files.json ${sized}
-  DEPENDS salon ${sized} VERBATIM)
+    ${SALON_SITE_DIR}/files.json ${SALON_SITE_DIR}/salon.wasm ${packs}
+  DEPENDS salon ${packs} VERBATIM)
 add_custom_target(salon_files ALL DEPENDS ${SALON_SITE_DIR}/files.json)

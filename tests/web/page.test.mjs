@@ -198,3 +198,31 @@ test("a missing asset pack is named on the page with a reload button", async () 
     assert.deepEqual(others, []);
   });
 });
+
+// Headless Chromium lets any page play sound, so here a page's AudioContext starts suspended
+// as a phone's does until the first gesture.
+test("sound starts with the first touch", async () => {
+  await withBrowser({ touch: true }, async ({ page, context }) => {
+    await context.addInitScript(() => {
+      const Native = window.AudioContext;
+      window.AudioContext = class extends Native {
+        constructor(...a) { super(...a); this.suspend(); }
+      };
+    });
+    await openGame(page, server.url, "?content=fixtures&scene=web_tap");
+    await page.waitForTimeout(200);
+    assert.deepEqual(await page.evaluate(() => Module.page.audioStates()), ["suspended"]);
+    const at = await pagepoint(page, [270, 480]);
+    await page.touchscreen.tap(at.x, at.y);
+    await page.waitForFunction(() => Module.page.audioStates()[0] === "running", null, { timeout: 5000 });
+  });
+});
+
+test("a browser without WebGL is told so in words", async () => {
+  await withBrowser({ args: ["--disable-3d-apis"] }, async ({ page }) => {
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.Module === undefined && document.getElementById("problem").style.display === "flex");
+    assert.match(await page.locator("#problem").innerText(), /WebGL/);
+    assert.equal(await page.locator("#canvas").isVisible(), false);
+  });
+});

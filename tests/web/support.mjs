@@ -45,12 +45,12 @@ export function startServer() {
 }
 
 // A browser with a new empty profile; `errors` collects console errors and page errors.
-export async function openBrowser({ touch = false } = {}) {
+export async function openBrowser({ touch = false, args = [] } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "salon-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
     headless: true,
-    args: chromiumArgs,
+    args: chromiumArgs.concat(args),
     hasTouch: touch,
     viewport: { width: 540, height: 960 },
   });

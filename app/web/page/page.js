@@ -76,6 +76,34 @@
     },
   };
 
+  // ---- sound: browsers start audio only from a gesture ----
+
+  // The game's OpenAL opens its AudioContext before anyone touched the page; the first tap,
+  // click or key resumes it (touchend rather than touchstart: phones only count the former).
+  var audioContexts = [];
+  var NativeAudioContext = window.AudioContext || window.webkitAudioContext;
+  if (NativeAudioContext) {
+    var TrackedAudioContext = function (options) {
+      var c = options === undefined ? new NativeAudioContext() : new NativeAudioContext(options);
+      audioContexts.push(c);
+      return c;
+    };
+    TrackedAudioContext.prototype = NativeAudioContext.prototype;
+    window.AudioContext = TrackedAudioContext;
+    if (window.webkitAudioContext) window.webkitAudioContext = TrackedAudioContext;
+  }
+  var gestures = ["touchend", "pointerup", "mousedown", "keydown"];
+  function wakeAudio() {
+    var waiting = 0;
+    audioContexts.forEach(function (c) {
+      if (c.state === "suspended") { c.resume(); ++waiting; }
+    });
+    if (!waiting && audioContexts.length)
+      gestures.forEach(function (e) { document.removeEventListener(e, wakeAudio, true); });
+  }
+  gestures.forEach(function (e) { document.addEventListener(e, wakeAudio, true); });
+  page.audioStates = function () { return audioContexts.map(function (c) { return c.state; }); };
+
   var readyResolve;
   var ready = new Promise(function (resolve) { readyResolve = resolve; });
 
