@@ -98,9 +98,14 @@ test("Module.drive answers scene, step, find, get and prefs_set", async () => {
   });
 });
 
-// The same bad lines as natively get the same answers.
-test("bad driver lines answer the same failures as the executable", async () => {
+// The same lines as natively get the same answers: the failures, and floats written as the
+// engine holds them (the browser's C++ library formats them differently underneath).
+test("driver lines answer as the executable does, failures and floats alike", async () => {
+  const speed = (value) => JSON.stringify({ cmd: "set", path: "Canvas", component: "DriverFixtureProbe", field: "speed", value });
+  const getSpeed = JSON.stringify({ cmd: "get", path: "Canvas", component: "DriverFixtureProbe", field: "speed" });
+  const floats = [0.3, -0.025, 0.033333335, 1e-5, 123456.79, 1e20, 100, 2.5e-12];
   const lines = [
+    ...floats.flatMap((v) => [speed(v), getSpeed]),
     "not json",
     JSON.stringify({ cmd: "bogus" }),
     JSON.stringify({ nocmd: 1 }),
@@ -121,8 +126,13 @@ test("bad driver lines answer the same failures as the executable", async () => 
     await openGame(page, server.url, TAP);
     for (let i = 0; i < lines.length; ++i) {
       const answer = await drive(page, lines[i]);
-      assert.equal(answer.ok, false, lines[i]);
-      assert.equal(typeof answer.error, "string");
+      if (i < floats.length * 2) {
+        assert.equal(answer.ok, true, lines[i]);
+        if (i % 2) assert.equal(answer.value, floats[(i - 1) / 2], lines[i]);
+      } else {
+        assert.equal(answer.ok, false, lines[i]);
+        assert.equal(typeof answer.error, "string");
+      }
       if (expected) assert.deepEqual(answer, expected[i], lines[i]);
     }
     // Still answering after the failures.
@@ -224,5 +234,27 @@ test("a browser without WebGL is told so in words", async () => {
     await page.waitForFunction(() => window.Module === undefined && document.getElementById("problem").style.display === "flex");
     assert.match(await page.locator("#problem").innerText(), /WebGL/);
     assert.equal(await page.locator("#canvas").isVisible(), false);
+  });
+});
+
+// The consent panel's privacy link on the game's own page: a new tab, the game stays.
+test("a link the game opens goes to a new tab", async () => {
+  await withBrowser({}, async ({ page, context }) => {
+    // Nothing leaves this machine: the link's site answers from here.
+    await context.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) =>
+      route.fulfill({ status: 200, contentType: "text/html", body: "<p>policy</p>" }));
+    await openGame(page, server.url);
+    const link = await drive(page, { cmd: "find", path: "Canvas/Consent/Panel/PrivacyLink" });
+    assert.equal(link.ok, true);
+    const at = await pagepoint(page, link.screen);
+    const popup = context.waitForEvent("page");
+    await page.mouse.click(at.x, at.y);
+    const tab = await popup;
+    await tab.waitForLoadState();
+    const opened = (await drive(page, { cmd: "events" })).events.filter((e) => e.kind === "open_url");
+    assert.equal(opened.length, 1);
+    assert.match(opened[0].url, /^https?:\/\//);
+    assert.equal(new URL(tab.url()).href, new URL(opened[0].url).href);
+    assert.equal(page.url(), server.url);
   });
 });

@@ -44,7 +44,8 @@ export function startServer() {
   });
 }
 
-// A browser with a new empty profile; `errors` collects console errors and page errors.
+// A browser with a new empty profile; `errors` collects the page's console errors and
+// uncaught exceptions.
 export async function openBrowser({ touch = false, args = [] } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "salon-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
@@ -54,14 +55,11 @@ export async function openBrowser({ touch = false, args = [] } = {}) {
     hasTouch: touch,
     viewport: { width: 540, height: 960 },
   });
+  // The game's page only: tabs it opens show other sites.
   const errors = [];
-  const watch = (page) => {
-    page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-    page.on("pageerror", (e) => errors.push(String(e)));
-  };
-  context.pages().forEach(watch);
-  context.on("page", watch);
   const page = context.pages()[0] || (await context.newPage());
+  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  page.on("pageerror", (e) => errors.push(String(e)));
   return {
     context,
     page,
