@@ -36,6 +36,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     root = "."
     quiet = False
     server_version = "salon-web"
+    protocol_version = "HTTP/1.1"  # every answer has its length: connections are kept
     cache = {}  # path -> (mtime, size, gzipped bytes)
     cache_lock = threading.Lock()
 
