@@ -26,6 +26,7 @@
   var page = {
     failed: "",
     firstFrameAt: 0,
+    marks: {}, // when the downloads ended and the program started (ms since navigation)
     storageProblem: "",
     fail: fail,
     firstFrame: function () {
@@ -227,6 +228,7 @@
               function (e) { fail("The game could not start: " + e.message + "."); });
       return {};
     },
+    onRuntimeInitialized: function () { page.marks.started = performance.now(); },
     onAbort: function (what) { fail("The game stopped: " + what + "."); },
     // One driver line in, the answer line out.
     drive: function (line) {
@@ -245,6 +247,7 @@
 
   wasm.catch(downloadFailed);
   packData.then(function () {
+    page.marks.downloaded = performance.now();
     return Promise.all(packs.map(function (name) { return script(name + ".js"); }));
   }).then(function () {
     return script("salon.js");
