@@ -51,7 +51,9 @@ public:
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
         if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-        eglTerminate(display_);
+        // The display stays initialised: terminating it unloads Mesa's driver, whose few
+        // allocations for the life of the process then show up as leaks of no known module.
+        // A later context initialises the same display again at no cost.
     }
 
     bool open(int w, int h, std::string* error) {
