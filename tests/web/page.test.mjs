@@ -258,3 +258,33 @@ test("a link the game opens goes to a new tab", async () => {
     assert.equal(page.url(), server.url);
   });
 });
+
+// Remote configuration from an http address goes through the browser's fetch.
+test("remote settings are fetched over http and saved; a failed fetch keeps nothing", async () => {
+  const settings = JSON.stringify({ AdsSettings: { AdmobPings: 300 } });
+  for (const [status, saved] of [[200, true], [500, false]]) {
+    await withBrowser({}, async ({ page, context, errors }) => {
+      const asked = [];
+      await context.route("http://remote.invalid/**", (route) => {
+        asked.push(route.request().url());
+        return route.fulfill({ status, contentType: "application/json", body: status === 200 ? settings : "oops",
+          headers: { "Access-Control-Allow-Origin": "*" } });
+      });
+      await openGame(page, server.url, "?drive&content=fixtures&scene=web_remote");
+      assert.equal((await drive(page, { cmd: "call", path: "Remote", component: "FetchAdsRemoteSettings", method: "Initialize" })).ok, true);
+      // The answer arrives between frames (the clock does not move meanwhile); the game
+      // takes it on its next frame.
+      for (let i = 0; i < 40 && asked.length === 0; ++i) await page.waitForTimeout(50);
+      await page.waitForTimeout(300);
+      await drive(page, { cmd: "step", frames: 2 });
+      assert.deepEqual(asked, ["http://remote.invalid/ads.json"]);
+      const stored = await drive(page, { cmd: "prefs", key: "AdsSettings_Key" });
+      assert.equal(stored.exists, saved, JSON.stringify(stored));
+      if (saved) assert.deepEqual(JSON.parse(stored.value), { AdmobPings: 300 });
+      // The browser itself reports the failed request; nothing else may.
+      const others = errors.filter((e) => !/status of 500/.test(e));
+      errors.length = 0;
+      assert.deepEqual(others, []);
+    });
+  }
+});
