@@ -70,15 +70,15 @@ public:
             engine::contentError("an ad is on screen already");
     }
     // Reads what the simulated network "network/format/unit" would do with a load now.
-    void ReadFill(std::string spec) {
-        auto a = spec.find('/'), b = spec.find('/', a == std::string::npos ? a : a + 1);
-        auto network = platform::ads::parseNetwork(spec.substr(0, a));
+    void ReadFill(std::string which) {
+        auto a = which.find('/'), b = which.find('/', a == std::string::npos ? a : a + 1);
+        auto network = platform::ads::parseNetwork(which.substr(0, a));
         auto format = platform::ads::parseFormat(
             a == std::string::npos ? ""
-                                   : spec.substr(a + 1, b == std::string::npos ? b : b - a - 1));
-        if (!network || !format) engine::contentError("not network/format/unit: " + spec);
+                                   : which.substr(a + 1, b == std::string::npos ? b : b - a - 1));
+        if (!network || !format) engine::contentError("not network/format/unit: " + which);
         auto behaviour = platform::adFill().lookup(
-            *network, *format, b == std::string::npos ? "" : spec.substr(b + 1));
+            *network, *format, b == std::string::npos ? "" : which.substr(b + 1));
         fillSeen = behaviour.fill;
         delaySeen = static_cast<float>(behaviour.delay);
     }

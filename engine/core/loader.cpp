@@ -340,17 +340,17 @@ struct SceneLoader::Impl {
         return nullptr;
     }
 
-    void applyTransform(GameObject& o, const json& spec, const std::string& where) {
+    void applyTransform(GameObject& o, const json& desc, const std::string& where) {
         Transform& t = o.transform();
-        if (spec.contains("position")) {
+        if (desc.contains("position")) {
             Vec3 v;
-            if (readVec(spec["position"], v, t.localPosition().z))
+            if (readVec(desc["position"], v, t.localPosition().z))
                 t.setLocalPosition(v);
             else
                 error(keyPath(where, "position"), "expected [x, y] or [x, y, z]");
         }
-        if (spec.contains("rotation")) {
-            const json& r = spec["rotation"];
+        if (desc.contains("rotation")) {
+            const json& r = desc["rotation"];
             Vec3 v;
             float z;
             if (readNumber(r, z))
@@ -360,8 +360,8 @@ struct SceneLoader::Impl {
             else
                 error(keyPath(where, "rotation"), "expected an angle or [x, y, z] in degrees");
         }
-        if (spec.contains("scale")) {
-            const json& s = spec["scale"];
+        if (desc.contains("scale")) {
+            const json& s = desc["scale"];
             Vec3 v;
             float u;
             if (readNumber(s, u))
@@ -373,27 +373,27 @@ struct SceneLoader::Impl {
         }
     }
 
-    void applyHeader(GameObject& o, const json& spec, const std::string& where) {
-        if (spec.contains("name")) {
-            if (spec["name"].is_string())
-                o.setName(spec["name"].get<std::string>());
+    void applyHeader(GameObject& o, const json& desc, const std::string& where) {
+        if (desc.contains("name")) {
+            if (desc["name"].is_string())
+                o.setName(desc["name"].get<std::string>());
             else
                 error(keyPath(where, "name"), "expected a string");
         }
-        if (spec.contains("tag")) {
-            if (spec["tag"].is_string())
-                o.setTag(spec["tag"].get<std::string>());
+        if (desc.contains("tag")) {
+            if (desc["tag"].is_string())
+                o.setTag(desc["tag"].get<std::string>());
             else
                 error(keyPath(where, "tag"), "expected a string");
         }
-        if (spec.contains("active")) {
-            if (spec["active"].is_boolean()) {
-                o.activeSelf_ = spec["active"].get<bool>();
+        if (desc.contains("active")) {
+            if (desc["active"].is_boolean()) {
+                o.activeSelf_ = desc["active"].get<bool>();
                 o.refreshActive();
             } else
                 error(keyPath(where, "active"), "expected true or false");
         }
-        applyTransform(o, spec, where);
+        applyTransform(o, desc, where);
     }
 
     void applyComponents(GameObject& o, const json& list, const std::string& where,
@@ -446,10 +446,10 @@ struct SceneLoader::Impl {
         }
     }
 
-    // Builds one object spec (plain, prefab instance or layout) under parent.
-    void buildSpec(const json& spec, GameObject* parent, const std::string& where,
+    // Builds one object desc (plain, prefab instance or layout) under parent.
+    void buildSpec(const json& desc, GameObject* parent, const std::string& where,
                    const std::shared_ptr<Scope>& scope, std::vector<GameObject*>& out) {
-        if (!spec.is_object()) {
+        if (!desc.is_object()) {
             error(where, "expected an object");
             return;
         }
@@ -463,25 +463,25 @@ struct SceneLoader::Impl {
             return;
         }
         ++depth;
-        buildOne(spec, parent, where, scope, out);
+        buildOne(desc, parent, where, scope, out);
         --depth;
     }
 
-    void buildOne(const json& spec, GameObject* parent, const std::string& where,
+    void buildOne(const json& desc, GameObject* parent, const std::string& where,
                   const std::shared_ptr<Scope>& scope, std::vector<GameObject*>& out) {
-        if (spec.contains("layout")) {
-            buildLayout(spec, parent, where, scope, out);
+        if (desc.contains("layout")) {
+            buildLayout(desc, parent, where, scope, out);
             return;
         }
         GameObject* o = nullptr;
-        if (spec.contains("prefab")) {
-            o = buildPrefab(spec, parent, where);
+        if (desc.contains("prefab")) {
+            o = buildPrefab(desc, parent, where);
             if (!o) return;
-            applyHeader(*o, spec, where);
-            if (spec.contains("components"))
-                applyComponents(*o, spec["components"], keyPath(where, "components"), scope, true);
-            if (spec.contains("overrides")) {
-                const json& ov = spec["overrides"];
+            applyHeader(*o, desc, where);
+            if (desc.contains("components"))
+                applyComponents(*o, desc["components"], keyPath(where, "components"), scope, true);
+            if (desc.contains("overrides")) {
+                const json& ov = desc["overrides"];
                 if (!ov.is_object())
                     error(keyPath(where, "overrides"), "expected an object");
                 else
@@ -505,16 +505,16 @@ struct SceneLoader::Impl {
             }
         } else {
             std::string name = "GameObject";
-            if (spec.contains("name") && spec["name"].is_string())
-                name = spec["name"].get<std::string>();
+            if (desc.contains("name") && desc["name"].is_string())
+                name = desc["name"].get<std::string>();
             o = &engine.createObject(name, parent);
             ++built;
-            applyHeader(*o, spec, where);
-            if (spec.contains("components"))
-                applyComponents(*o, spec["components"], keyPath(where, "components"), scope, false);
+            applyHeader(*o, desc, where);
+            if (desc.contains("components"))
+                applyComponents(*o, desc["components"], keyPath(where, "components"), scope, false);
         }
-        if (spec.contains("children")) {
-            const json& ch = spec["children"];
+        if (desc.contains("children")) {
+            const json& ch = desc["children"];
             if (!ch.is_array())
                 error(keyPath(where, "children"), "expected a list");
             else {
@@ -523,7 +523,7 @@ struct SceneLoader::Impl {
                     buildSpec(ch[i], o, indexPath(keyPath(where, "children"), i), scope, ignored);
             }
         }
-        for (auto& [key, v] : spec.items()) {
+        for (auto& [key, v] : desc.items()) {
             static const std::set<std::string> known = {
                 "name",       "tag",      "active", "position",  "rotation", "scale",
                 "components", "children", "prefab", "overrides", "comment"};
@@ -532,12 +532,12 @@ struct SceneLoader::Impl {
         out.push_back(o);
     }
 
-    GameObject* buildPrefab(const json& spec, GameObject* parent, const std::string& where) {
-        if (!spec["prefab"].is_string()) {
+    GameObject* buildPrefab(const json& desc, GameObject* parent, const std::string& where) {
+        if (!desc["prefab"].is_string()) {
             error(keyPath(where, "prefab"), "expected a prefab name");
             return nullptr;
         }
-        const std::string name = spec["prefab"].get<std::string>();
+        const std::string name = desc["prefab"].get<std::string>();
         for (auto& p : prefabStack)
             if (p == name) {
                 error(keyPath(where, "prefab"), "prefab \"" + name + "\" contains itself");
@@ -569,10 +569,10 @@ struct SceneLoader::Impl {
         return made.empty() ? nullptr : made.front();
     }
 
-    void buildLayout(const json& spec, GameObject* parent, const std::string& where,
+    void buildLayout(const json& desc, GameObject* parent, const std::string& where,
                      const std::shared_ptr<Scope>& scope, std::vector<GameObject*>& out) {
         if (overBudget) return;
-        const json& L = spec["layout"];
+        const json& L = desc["layout"];
         const std::string lw = keyPath(where, "layout");
         if (!L.is_object() || !L.contains("kind") || !L["kind"].is_string()) {
             error(lw, "a layout needs a \"kind\" (row, grid, ring, polyline, points)");
@@ -669,18 +669,18 @@ struct SceneLoader::Impl {
             return;
         }
         json item;
-        if (spec.contains("prefab"))
-            item["prefab"] = spec["prefab"];
-        else if (spec.contains("template") && spec["template"].is_object())
-            item = spec["template"];
+        if (desc.contains("prefab"))
+            item["prefab"] = desc["prefab"];
+        else if (desc.contains("template") && desc["template"].is_object())
+            item = desc["template"];
         else {
             error(where, "a layout needs a \"prefab\" or a \"template\"");
             return;
         }
         for (const char* k :
              {"components", "overrides", "tag", "active", "rotation", "scale", "children"})
-            if (spec.contains(k)) item[k] = spec[k];
-        const std::string pattern = stringAt(spec, "name", stringAt(item, "name", "{i}"));
+            if (desc.contains(k)) item[k] = desc[k];
+        const std::string pattern = stringAt(desc, "name", stringAt(item, "name", "{i}"));
         for (size_t i = 0; i < points.size() && !overBudget; ++i) {
             json one = item;
             std::string nm = pattern;

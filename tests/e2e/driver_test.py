@@ -420,8 +420,8 @@ class Platform(unittest.TestCase):
 
     def test_ads_switch_what_later_loads_do(self):
         with game() as g:
-            def seen(spec):
-                g.call(path="Board", component=PROBE, method="ReadFill", arg=spec)
+            def seen(which):
+                g.call(path="Board", component=PROBE, method="ReadFill", arg=which)
                 return (g.get(path="Board", component=PROBE, field="fillSeen")["value"],
                         g.get(path="Board", component=PROBE, field="delaySeen")["value"])
 

@@ -231,7 +231,7 @@ TEST_F(Loader, ReferencesByRelativeAbsoluteAndIndexedPaths) {
 
 struct LayoutCase {
     const char* name;
-    const char* spec; // one entry of "objects"
+    const char* desc; // one entry of "objects"
     Lines names;
     std::vector<Vec3> positions;
 };
@@ -241,7 +241,7 @@ class Layouts : public Loader, public ::testing::WithParamInterface<LayoutCase> 
 
 TEST_P(Layouts, PlaceInstancesNamedByIndex) {
     const auto& c = GetParam();
-    auto r = build(json::parse(std::string(R"({"objects": [)") + c.spec + "]}"));
+    auto r = build(json::parse(std::string(R"({"objects": [)") + c.desc + "]}"));
     EXPECT_TRUE(r.errors.empty()) << (r.errors.empty() ? "" : r.errors.front());
     ASSERT_EQ(r.roots.size(), c.names.size());
     for (size_t i = 0; i < c.names.size(); ++i) {
@@ -328,7 +328,7 @@ TEST_F(Loader, LayoutInstancesShareTheirSpecsExtras) {
 
 struct BadLayoutCase {
     const char* name;
-    const char* spec;
+    const char* desc;
     std::string error;
 };
 void PrintTo(const BadLayoutCase& c, std::ostream* os) { *os << c.name; }
@@ -336,7 +336,7 @@ void PrintTo(const BadLayoutCase& c, std::ostream* os) { *os << c.name; }
 class BadLayouts : public Loader, public ::testing::WithParamInterface<BadLayoutCase> {};
 
 TEST_P(BadLayouts, AreOneErrorAndBuildNothing) {
-    auto r = build(json::parse(std::string(R"({"objects": [)") + GetParam().spec + "]}"));
+    auto r = build(json::parse(std::string(R"({"objects": [)") + GetParam().desc + "]}"));
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_EQ(r.errors[0], "scenes/Test.json: $.objects[0]" + GetParam().error);
     EXPECT_EQ(eng().objectCount(), 0u);
