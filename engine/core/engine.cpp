@@ -260,18 +260,22 @@ bool Engine::isLive(const GameObject& o) const {
 
 void Engine::activateTree(GameObject& object) {
     if (!isLive(object)) return;
-    std::vector<Component*> list;
+    wakeAndEnable({&object});
+}
+
+// Wakes, then enables, the components of the trees' active objects in execution order, and
+// queues their starts for the next update.
+void Engine::wakeAndEnable(const std::vector<GameObject*>& roots) {
+    std::vector<Handle> hs;
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
         for (auto& c : o.components_)
-            list.push_back(c.get());
+            hs.push_back(c->handle());
         for (auto& ch : o.children_)
             walk(*ch);
     };
-    walk(object);
-    std::vector<Handle> hs;
-    for (auto* c : list)
-        hs.push_back(c->handle());
+    for (auto* r : roots)
+        walk(*r);
     sortByOrder(hs);
     for (auto h : hs) {
         auto* c = static_cast<Component*>(handles::resolve(h));
@@ -312,37 +316,8 @@ void Engine::deactivateTree(GameObject& object) {
 void Engine::runSceneAwake(const std::vector<GameObject*>& newRoots) {
     for (auto* r : newRoots)
         r->live_ = true;
-    std::vector<Component*> list;
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        for (auto& c : o.components_)
-            list.push_back(c.get());
-        for (auto& ch : o.children_)
-            walk(*ch);
-    };
-    for (auto* r : newRoots)
-        walk(*r);
-    std::stable_sort(list.begin(), list.end(), [](Component* a, Component* b) {
-        return a->type().executionOrder < b->type().executionOrder;
-    });
-    std::vector<Handle> hs;
-    for (auto* c : list)
-        hs.push_back(c->handle());
     // Every wake of the load, then every enable; starts come with the first frame.
-    for (auto h : hs) {
-        auto* c = static_cast<Component*>(handles::resolve(h));
-        if (!c || c->awoken_ || !c->gameObject().activeInHierarchy()) continue;
-        c->awoken_ = true;
-        guarded(c, "Awake", [&] { c->awake(); });
-    }
-    for (auto h : hs) {
-        auto* c = static_cast<Component*>(handles::resolve(h));
-        if (!c || !c->enabled_ || c->enableCalled_ || !c->gameObject().activeInHierarchy())
-            continue;
-        c->enableCalled_ = true;
-        guarded(c, "OnEnable", [&] { c->onEnable(); });
-        if (!c->started_) pendingStart_.push_back(c->handle());
-    }
+    wakeAndEnable(newRoots);
     structureDirty_ = true;
 }
 

@@ -140,6 +140,7 @@ private:
     void rebuildOrder();
     void componentSequence(Component& c);
     void sortByOrder(std::vector<Handle>& components) const;
+    void wakeAndEnable(const std::vector<GameObject*>& roots);
     void unloadRoots(std::vector<std::unique_ptr<GameObject>>& roots);
     int loading_ = 0;
 
