@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/content_error.h"
 
@@ -24,7 +25,24 @@ class Trackable;
 namespace handles {
 Handle acquire(Trackable* owner);
 void release(Handle h);
-Trackable* resolve(Handle h); // nullptr when the target is gone
+
+namespace detail {
+struct Slot {
+    Trackable* owner = nullptr;
+    uint32_t generation = 1;
+};
+// The table itself (main thread only). Constant-initialised, so it exists before any
+// static initialiser could make a handle.
+inline std::vector<Slot> table;
+} // namespace detail
+
+// nullptr when the target is gone. Inline: every Ref read and every frame pass goes here.
+inline Trackable* resolve(Handle h) {
+    const auto& s = detail::table;
+    if (h.index >= s.size()) return nullptr;
+    const detail::Slot& slot = s[h.index];
+    return slot.generation == h.generation ? slot.owner : nullptr;
+}
 } // namespace handles
 
 // Base of everything a Ref can point at (objects and components).
