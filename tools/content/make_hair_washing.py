@@ -4,13 +4,13 @@
 The scene is laid out for a 540x960 screen (camera size 4.8: world x -2.7..2.7, y -4.8..4.8,
 100 px a unit), with the bottom 0.9 units left free for the banner. Every character's target
 lists come from prefabs and grid layouts; the hub's lists name the laid-out instances by index.
-Rerun after changing it: python3 tests/washing/scene/make_hair_washing.py
+Rerun after changing it: python3 tools/content/make_hair_washing.py
 """
 import json
 import math
 import os
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
 
 # Targets per character (1..7): oil spots, shampoo drops, foam bubbles, water drops. Each list

@@ -1,6 +1,6 @@
 """Writes the salon line's scenes and prefabs (everything under content/scenes and
 content/prefabs except the washing scene and its washing_* prefabs) from a few tables.
-Rerun after editing: python3 tests/content/make_salon_scenes.py
+Rerun after editing: python3 tools/content/make_salon_scenes.py
 """
 import json
 import os
