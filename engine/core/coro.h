@@ -7,6 +7,7 @@
 //       co_await engine::endOfFrame();
 //       co_await engine::waitUntil([&] { return done; });
 //       co_await OtherSequence();           // runs it to its end first
+//       co_await stageEnded;                // an engine::Latch: resumes when it opens
 //   }
 //
 // Start one with Component::startCoroutine. The toolchains differ in where the coroutine
@@ -15,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #if __has_include(<coroutine>)
 #include <coroutine>
@@ -34,7 +36,9 @@ using std::experimental::suspend_never;
 
 namespace engine {
 
-enum class WaitKind { None, Scaled, Realtime, NextFrame, EndOfFrame, Until, Child };
+enum class WaitKind { None, Scaled, Realtime, NextFrame, EndOfFrame, Until, Child, Latch };
+
+class Latch;
 
 class Task {
 public:
@@ -47,6 +51,7 @@ public:
         long long afterFrame = 0; // resume only in a later frame than this
         std::function<bool()> condition;
         Handle child;
+        const Latch* latch = nullptr; // WaitKind::Latch: the latch waited on
         std::exception_ptr error;
 
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
@@ -105,5 +110,38 @@ inline WaitAwaiter waitRealtime(float seconds) { return {WaitKind::Realtime, sec
 inline WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0, nullptr}; }
 inline WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame, 0, nullptr}; }
 inline WaitAwaiter waitUntil(std::function<bool()> c) { return {WaitKind::Until, 0, std::move(c)}; }
+
+// A gate that sequences wait on, for hand-offs that follow an event rather than a timer.
+// `co_await latch;` goes on at once while the latch is open; otherwise the sequence resumes
+// inside open(), in the same frame and stage as the call that opened it, so what follows the
+// wait happens exactly when the event does. open() resumes the waiters in the order they
+// began to wait; a latch stays open until close(). A sequence that waits on a latch that is
+// never opened simply ends with its component. Main thread only.
+class Latch {
+public:
+    Latch() = default;
+    Latch(const Latch&) = delete;
+    Latch& operator=(const Latch&) = delete;
+
+    void open();
+    void close() { open_ = false; }
+    bool isOpen() const { return open_; }
+
+    struct Awaiter {
+        Latch* latch;
+        bool await_ready() const noexcept { return latch->open_; }
+        void await_suspend(Task::Handle h);
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() { return {this}; }
+
+private:
+    struct Waiter {
+        int sequence; // the scheduler's id of the waiting sequence
+        Task::Handle leaf;
+    };
+    bool open_ = false;
+    std::vector<Waiter> waiters_;
+};
 
 } // namespace engine

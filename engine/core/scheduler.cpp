@@ -126,6 +126,7 @@ static bool ready(Task::promise_type& p, const Time& t, bool endOfFramePass) {
     case WaitKind::Until:
         return !endOfFramePass && t.frame > p.afterFrame && (!p.condition || p.condition());
     case WaitKind::Child:
+    case WaitKind::Latch:
         return false;
     }
     return false;
@@ -138,6 +139,7 @@ void Engine::Scheduler::advance(Sequence& s, bool endOfFramePass) {
         return;
     }
     s.running = true;
+    const int outer = std::exchange(advancing, s.id); // a latch opened inside nests
     const std::string member = s.name.empty() ? std::string("sequence") : s.name;
     for (;;) {
         // The innermost running child decides.
@@ -184,6 +186,23 @@ void Engine::Scheduler::advance(Sequence& s, bool endOfFramePass) {
         parent.promise().wait = WaitKind::None;
     }
     s.running = false;
+    advancing = outer;
+}
+
+void Engine::Scheduler::resumeFromLatch(int sequence, Task::Handle leaf, const Latch* latch) {
+    for (auto& s : sequences) {
+        if (s->id != sequence) continue;
+        if (s->finished || s->stopped || s->running) return;
+        Task::Handle inner = s->root;
+        while (inner.promise().child)
+            inner = inner.promise().child;
+        auto& p = inner.promise();
+        if (inner != leaf || p.wait != WaitKind::Latch || p.latch != latch) return;
+        p.wait = WaitKind::None;
+        p.latch = nullptr;
+        advance(*s, inEndOfFrame);
+        return;
+    }
 }
 
 void Engine::Scheduler::runSequences(bool endOfFramePass) {
@@ -246,6 +265,23 @@ bool Task::ChildAwaiter::await_suspend(Handle parent) {
     }
     parent.promise().wait = WaitKind::Child;
     return true;
+}
+
+void Latch::Awaiter::await_suspend(Task::Handle h) {
+    auto& p = h.promise();
+    p.wait = WaitKind::Latch;
+    p.latch = latch;
+    latch->waiters_.push_back({Engine::current().scheduler().advancing, h});
+}
+
+void Latch::open() {
+    open_ = true;
+    Engine* e = Engine::currentOrNull();
+    std::vector<Waiter> waiting = std::move(waiters_);
+    waiters_.clear();
+    if (!e) return;
+    for (const Waiter& w : waiting)
+        e->scheduler().resumeFromLatch(w.sequence, w.leaf, this);
 }
 
 // ---- Component front ------------------------------------------------------------------

@@ -42,6 +42,8 @@ struct Engine::Scheduler {
     void runSequences(bool endOfFramePass);
     void advance(Sequence& s, bool endOfFramePass);
     void compact();
+    // Resumes the sequence if its innermost task still waits on that latch (Latch::open).
+    void resumeFromLatch(int sequence, Task::Handle leaf, const Latch* latch);
     size_t sequenceCount() const;
     size_t delayedCount() const;
 
@@ -49,6 +51,7 @@ struct Engine::Scheduler {
     std::vector<Delayed> delayed;
     std::vector<std::unique_ptr<Sequence>> sequences;
     int nextId = 1;
+    int advancing = 0; // id of the sequence being advanced, 0 between them
     bool inEndOfFrame = false;
 };
 

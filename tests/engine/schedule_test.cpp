@@ -229,6 +229,62 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"ChildThatEndsAtOnce", [] { return parentOfInstant(); }, 1, 1, {"after@0"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// ---- latches ---------------------------------------------------------------------------
+
+Task awaitLatch(engine::Latch& latch, std::string what) {
+    note(TScript::stamp(what + ".waits"));
+    co_await latch;
+    note(TScript::stamp(what + ".goes"));
+    co_await engine::nextFrame();
+    note(TScript::stamp(what + ".next"));
+}
+
+Task awaitInChild(engine::Latch& latch) {
+    co_await awaitLatch(latch, "child");
+    note(TScript::stamp("parent"));
+}
+
+TEST_F(Scheduled, ALatchResumesItsWaitersInsideOpenInTheOrderTheyWaited) {
+    engine::Latch latch;
+    script->startCoroutine(awaitLatch(latch, "a"));
+    script->startCoroutine(awaitInChild(latch));
+    eng().stepFrames(3, 0.25f);
+    EXPECT_EQ(journal(), (Lines{"a.waits@0", "child.waits@0"})) << "closed: they wait";
+    script->onUpdate = [&](TScript&) {
+        if (eng().time().frame == 5) {
+            latch.open();
+            note(TScript::stamp("opened"));
+        }
+    };
+    eng().stepFrames(3, 0.25f);
+    EXPECT_EQ(journal(), (Lines{"a.waits@0", "child.waits@0", "a.goes@5", "child.goes@5",
+                                "opened@5", "a.next@6", "child.next@6", "parent@6"}));
+
+    // Open, it lets a new waiter through at once; closed again, it holds the next one.
+    journal().clear();
+    script->onUpdate = nullptr;
+    script->startCoroutine(awaitLatch(latch, "b"));
+    latch.close();
+    script->startCoroutine(awaitLatch(latch, "c"));
+    eng().stepFrames(2, 0.25f);
+    EXPECT_EQ(journal(), (Lines{"b.waits@6", "b.goes@6", "c.waits@6", "b.next@7"}));
+}
+
+TEST_F(Scheduled, AStoppedOrDestroyedWaiterIsNotResumed) {
+    engine::Latch latch;
+    script->startCoroutine(awaitLatch(latch, "stopped"), "Stopped");
+    auto& other = object("Other").addComponent<TScript>();
+    other.startCoroutine(awaitLatch(latch, "gone"));
+    eng().step(0.25f);
+    script->stopCoroutine("Stopped");
+    eng().destroy(object("Other"));
+    eng().stepFrames(2, 0.25f);
+    latch.open();
+    eng().stepFrames(2, 0.25f);
+    EXPECT_EQ(journal(), (Lines{"stopped.waits@0", "gone.waits@0"}));
+    EXPECT_EQ(eng().coroutineCount(), 0u);
+}
+
 TEST_F(Scheduled, SequencesRunBetweenUpdateAndLateUpdateAndWaitsForTheEndAfterBoth) {
     script->onUpdate = [](TScript&) { note(TScript::stamp("update")); };
     script->onLate = [](TScript&) { note(TScript::stamp("late")); };
