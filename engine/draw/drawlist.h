@@ -2,6 +2,7 @@
 // textured quads in screen pixels (origin top left, y down), back to front. The scene side
 // fills it from the drawing state; the renderer turns it into batched GL calls.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -19,8 +20,11 @@ struct Quad {
     Vec2 corners[4]; // top-left, top-right, bottom-right, bottom-left
     Vec2 uv[4];      // same order, in [0, 1] of the page
     int texture = kWhiteTexture;
-    Color color;     // multiplied with the texel; alpha fades live here
+    Color color; // multiplied with the texel; alpha fades live here
     MaskMode mask = MaskMode::None;
+    // Stencil bits: a mask shape writes them, a masked quad is tested against them (one bit
+    // per mask group of the frame).
+    uint8_t maskBits = 1;
     bool clipped = false; // UI masks: only inside clip (x, y, w, h)
     float clip[4] = {0, 0, 0, 0};
 };

@@ -75,6 +75,35 @@ bool offScreen(const Quad& q, float w, float h) {
     return x1 < 0 || y1 < 0 || x0 > w || y0 > h;
 }
 
+// Mask groups to stencil bits for one frame.
+struct MaskGroups {
+    static constexpr int kBits = 8;
+    static constexpr uint8_t kLastBit = 1u << (kBits - 1);
+    int groups[kBits] = {};
+    int used = 0;
+    std::vector<int> overflow; // groups beyond the eighth: they share the last bit
+    uint8_t bitFor(int group, bool& shared) {
+        if (uint8_t b = bitOf(group)) {
+            shared = b == kLastBit && used == kBits && groups[kBits - 1] != group;
+            return b;
+        }
+        if (used == kBits) {
+            shared = true;
+            overflow.push_back(group);
+            return kLastBit;
+        }
+        groups[used] = group;
+        return static_cast<uint8_t>(1u << used++);
+    }
+    uint8_t bitOf(int group) const {
+        for (int i = 0; i < used; ++i)
+            if (groups[i] == group) return static_cast<uint8_t>(1u << i);
+        for (int g : overflow)
+            if (g == group) return kLastBit;
+        return 0;
+    }
+};
+
 struct Item {
     int order;
     float z;
@@ -129,6 +158,8 @@ FillStats fill(Engine& engine, DrawList& list) {
     for (auto* root : engine.roots())
         gather(*root, masks, items, sequence);
 
+    // One stencil bit per mask group shown this frame, in the order the groups first appear.
+    MaskGroups groups;
     for (auto* m : masks) {
         if (m->sprite.empty()) {
             if (!m->reported) {
@@ -140,9 +171,22 @@ FillStats fill(Engine& engine, DrawList& list) {
         }
         Quad q =
             spriteQuad(infoOf(m->sprite, *m), m->transform().localToWorld(), false, false, view);
+        bool shared = false;
+        q.maskBits = groups.bitFor(m->group, shared);
+        if (shared && !m->reportedShared) {
+            m->reportedShared = true;
+            engine.reportContentError(m, "group",
+                                      "more than " + std::to_string(MaskGroups::kBits) +
+                                          " mask groups shown at once: group " +
+                                          std::to_string(m->group) +
+                                          " shares the stencil of the last one");
+        }
         list.maskShapes.push_back(q);
         ++stats.masks;
     }
+    // Masks of one group go out together, so each group costs one batch.
+    std::stable_sort(list.maskShapes.begin(), list.maskShapes.end(),
+                     [](const Quad& a, const Quad& b) { return a.maskBits < b.maskBits; });
 
     // Back to front: lower order first; within an order the farther (greater z) first.
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -158,6 +202,14 @@ FillStats fill(Engine& engine, DrawList& list) {
             if (offScreen(q, sw, sh)) continue;
             q.color = s->color;
             q.mask = s->maskInteraction;
+            if (q.mask != MaskMode::None) {
+                const uint8_t bits = groups.bitOf(s->maskGroup);
+                if (bits == 0) { // no mask of its group is shown
+                    if (q.mask == MaskMode::VisibleInside) continue;
+                    q.mask = MaskMode::None;
+                }
+                q.maskBits = bits;
+            }
             list.quads.push_back(q);
             ++stats.sprites;
             continue;

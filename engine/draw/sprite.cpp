@@ -44,8 +44,12 @@ SALON_REFLECT(Sprite, r) {
     r.field("sortingLayer", &Sprite::sortingLayer);
     r.field("order", &Sprite::order);
     r.field("maskInteraction", &Sprite::maskInteraction);
+    r.field("maskGroup", &Sprite::maskGroup);
 }
 
-SALON_REFLECT(SpriteMask, r) { r.field("sprite", &SpriteMask::sprite); }
+SALON_REFLECT(SpriteMask, r) {
+    r.field("sprite", &SpriteMask::sprite);
+    r.field("group", &SpriteMask::group);
+}
 
 } // namespace engine

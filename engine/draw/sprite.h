@@ -7,8 +7,12 @@
 // (installed as engine::physics::drawingOrderOf).
 //
 // A SpriteMask marks where its picture lies; sprites with maskInteraction VisibleInside show
-// only there, VisibleOutside only elsewhere. All masks of the frame act together. A mask
-// without a picture is a content error logged once, and masks nothing.
+// only there, VisibleOutside only elsewhere. Masks act in groups: a sprite is cut only by the
+// masks whose `group` equals its `maskGroup` (0 for both unless set, so by default all masks of
+// the frame act together). A group with no mask shown this frame hides its VisibleInside
+// sprites and leaves its VisibleOutside sprites whole. Eight groups can be shown in one frame;
+// masks of a ninth and later group share the eighth's stencil (a content error, logged once
+// per mask). A mask without a picture is a content error logged once, and masks nothing.
 #pragma once
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
@@ -25,6 +29,7 @@ public:
     int sortingLayer = 0;
     int order = 0;
     draw::MaskMode maskInteraction = draw::MaskMode::None;
+    int maskGroup = 0; // the masks that cut it: those of this group
 
     // World size of the picture (before the transform's scale); zero without a picture.
     Vec2 size() const;
@@ -34,8 +39,9 @@ class SpriteMask final : public Component {
     SALON_COMPONENT(SpriteMask)
 public:
     SpriteAsset sprite;
-    // True once the missing picture was reported (internal).
-    bool reported = false;
+    int group = 0;
+    // True once the missing picture or a shared stencil was reported (internal).
+    bool reported = false, reportedShared = false;
 };
 
 namespace draw {

@@ -172,7 +172,8 @@ Vec2 Renderer::framebufferToScreen(Vec2 p) const {
 }
 
 bool Renderer::Batch::sameState(const draw::Quad& q) const {
-    if (q.texture != texture || q.mask != mask || q.clipped != clipped) return false;
+    if (q.texture != texture || q.mask != mask || q.maskBits != maskBits || q.clipped != clipped)
+        return false;
     if (!clipped) return true;
     return std::equal(clip, clip + 4, q.clip);
 }
@@ -208,6 +209,7 @@ void Renderer::batch(const std::vector<draw::Quad>& quads, int firstQuad, std::v
         }
         Batch b{q.texture,
                 q.mask,
+                q.maskBits,
                 q.clipped,
                 {q.clip[0], q.clip[1], q.clip[2], q.clip[3]},
                 firstQuad + static_cast<int>(i),
@@ -315,11 +317,14 @@ void Renderer::draw(const draw::DrawList& list) {
         if (!maskBatches_.empty()) {
             glEnable(GL_STENCIL_TEST);
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            glStencilFunc(GL_ALWAYS, 1, 0xFF);
+            glStencilFunc(GL_ALWAYS, 0xFF, 0xFF);
             glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
             glUniform1f(uAlphaRef_, kMaskAlphaCutoff);
-            for (const Batch& b : maskBatches_)
+            for (const Batch& b : maskBatches_) {
+                glStencilMask(b.maskBits); // each group writes only its own bit
                 drawBatch(b);
+            }
+            glStencilMask(0xFF);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         }
 
@@ -331,8 +336,8 @@ void Renderer::draw(const draw::DrawList& list) {
                 glDisable(GL_STENCIL_TEST);
             } else {
                 glEnable(GL_STENCIL_TEST);
-                glStencilFunc(b.mask == draw::MaskMode::VisibleInside ? GL_EQUAL : GL_NOTEQUAL, 1,
-                              0xFF);
+                glStencilFunc(b.mask == draw::MaskMode::VisibleInside ? GL_EQUAL : GL_NOTEQUAL,
+                              b.maskBits, b.maskBits);
             }
             drawBatch(b);
         }

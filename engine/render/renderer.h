@@ -2,8 +2,9 @@
 //
 // - One dynamic vertex buffer per frame; consecutive quads that share texture page, mask
 //   mode and clip rectangle go out in one draw call, so the list's order is kept exactly.
-// - Sprite masks: the list's maskShapes mark the stencil where their texels' alpha passes
-//   0.2; quads marked VisibleInside draw only there, VisibleOutside only elsewhere.
+// - Sprite masks: the list's maskShapes mark their stencil bits (maskBits) where their texels'
+//   alpha passes 0.2; quads marked VisibleInside draw only where their bits are marked,
+//   VisibleOutside only elsewhere, so each mask group cuts only its own sprites.
 // - UI clip rectangles use the scissor box.
 // - Textures are premultiplied on upload; tint and alpha fades are vertex colours.
 // - The list's screen (logical pixels) is scaled to fit the framebuffer, centred, with bars.
@@ -55,6 +56,7 @@ private:
     struct Batch {
         int texture;
         draw::MaskMode mask;
+        uint8_t maskBits;
         bool clipped;
         float clip[4];
         int first, count; // in quads

@@ -103,6 +103,37 @@ TEST(Renderer, SpriteMaskShowsMaskedQuadsOnlyInsideTheMaskTexels) {
     EXPECT_TRUE(near(render(list), 100, 100, kBlack));
 }
 
+// Two overlapping masks of different groups: each masked quad shows only inside its own
+// group's mask, and an outside quad of one group is cut only by that group.
+TEST(Renderer, EachMaskGroupCutsOnlyItsOwnQuads) {
+    auto& tex = frame().renderer().textures();
+    tex.setPage(7, 64, 64, circlePage(64));
+    auto list = listOn({0, 0, 0, 1});
+    draw::Quad left = rect(20, 50, 100, 100, {1, 1, 1, 1}, 7); // circle centred (70, 100)
+    left.maskBits = 1;
+    draw::Quad right = rect(80, 50, 100, 100, {1, 1, 1, 1}, 7); // circle centred (130, 100)
+    right.maskBits = 2;
+    list.maskShapes = {left, right};
+    draw::Quad red = rect(0, 0, kW, 100, {1, 0, 0, 1});
+    red.mask = MaskMode::VisibleInside;
+    red.maskBits = 1;
+    draw::Quad blue = rect(0, 100, kW, 100, {0, 0, 1, 1});
+    blue.mask = MaskMode::VisibleInside;
+    blue.maskBits = 2;
+    draw::Quad green = rect(0, 0, kW, kH, {0, 1, 0, 1});
+    green.mask = MaskMode::VisibleOutside;
+    green.maskBits = 2;
+    list.quads = {green, red, blue};
+    Picture p = render(list);
+    EXPECT_TRUE(near(p, 40, 90, kRed)) << "red inside its own circle";
+    EXPECT_TRUE(near(p, 160, 90, kBlack))
+        << "red is not revealed by the other group's circle, which cuts green there";
+    EXPECT_TRUE(near(p, 100, 95, kRed)) << "where both overlap, each group sees its own";
+    EXPECT_TRUE(near(p, 160, 110, kBlue));
+    EXPECT_TRUE(near(p, 40, 110, kGreen)) << "blue not inside the first group's circle";
+    EXPECT_TRUE(near(p, 190, 10, kGreen)) << "outside quad of group 2 outside every mask";
+}
+
 TEST(Renderer, ClippedUiQuadsStayInsideTheirRectangle) {
     struct Case {
         float clip[4];

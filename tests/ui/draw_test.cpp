@@ -162,6 +162,63 @@ TEST_F(UiTest, SpriteMasksMarkTheirShapeAndMaskedSpritesSayHowTheyShow) {
     EXPECT_TRUE(list.maskShapes.empty());
 }
 
+// Two guides side by side: each one's masks reveal only its own picture, wherever they overlap.
+TEST_F(UiTest, MaskGroupsCutOnlyTheSpritesOfTheirGroup) {
+    auto mask = [](const std::string& name, int group, json at) {
+        return json{{"name", name},
+                    {"position", at},
+                    {"components",
+                     {{{"type", "SpriteMask"}, {"sprite", "test/square"}, {"group", group}}}}};
+    };
+    load(json::array({mask("A1", 4, {-1, 0, 0}), mask("B1", 9, {1, 0, 0}), mask("A2", 4, {0, 1, 0}),
+                      sprite("PictureA", {{"maskInteraction", 1}, {"maskGroup", 4}}),
+                      sprite("PictureB", {{"maskInteraction", 1}, {"maskGroup", 9}}),
+                      sprite("Ungrouped", {{"maskInteraction", 1}}),
+                      sprite("Around", {{"maskInteraction", 2}})}));
+    engine_->step(kDt);
+    DrawList list;
+    engine::draw::fill(*engine_, list);
+    ASSERT_EQ(list.maskShapes.size(), 3u);
+    // Group 4 appeared first: bit 0 for both of its masks, batched together; group 9 bit 1.
+    EXPECT_EQ(list.maskShapes[0].maskBits, 1);
+    EXPECT_EQ(list.maskShapes[1].maskBits, 1);
+    EXPECT_EQ(list.maskShapes[2].maskBits, 2);
+    ASSERT_EQ(list.quads.size(), 3u) << "group 0 shows no mask: its inside sprite is hidden";
+    EXPECT_EQ(list.quads[0].maskBits, 1);
+    EXPECT_EQ(list.quads[1].maskBits, 2);
+    EXPECT_EQ(list.quads[2].mask, engine::draw::MaskMode::None)
+        << "outside a group with no mask shown is everywhere";
+
+    // Hiding one group's masks hides only that group's picture.
+    find("B1").setActive(false);
+    engine::draw::fill(*engine_, list);
+    ASSERT_EQ(list.quads.size(), 2u);
+    EXPECT_EQ(list.quads[0].maskBits, 1);
+}
+
+TEST_F(UiTest, MaskGroupsBeyondEightShareTheLastStencilBitAndSaySoOnce) {
+    json objects = json::array();
+    for (int g = 1; g <= 10; ++g)
+        objects.push_back(
+            {{"name", "M" + std::to_string(g)},
+             {"components", {{{"type", "SpriteMask"}, {"sprite", "test/square"}, {"group", g}}}}});
+    objects.push_back(sprite("Tenth", {{"maskInteraction", 1}, {"maskGroup", 10}}));
+    load(objects);
+    DrawList list;
+    for (int i = 0; i < 3; ++i) {
+        engine_->step(kDt);
+        engine::draw::fill(*engine_, list);
+    }
+    ASSERT_EQ(list.maskShapes.size(), 10u);
+    EXPECT_EQ(list.maskShapes.back().maskBits, 128);
+    ASSERT_EQ(list.quads.size(), 1u);
+    EXPECT_EQ(list.quads[0].maskBits, 128);
+    const Lines errors = contentErrors();
+    ASSERT_EQ(errors.size(), 2u) << "the ninth and tenth groups, once each";
+    EXPECT_NE(errors[0].find("object M9, component SpriteMask, field group"), std::string::npos)
+        << errors[0];
+}
+
 TEST_F(UiTest, AUiMaskClipsItsChildrenButNotItself) {
     load(json::array(
         {canvas({image("Mask", {}, {{"size", {200, 200}}, {"type", "UiRect"}},
