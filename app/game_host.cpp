@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/assets/catalogue.h"
 #include "engine/core/engine.h"
+#include "engine/core/scenes.h"
 
 #if SALON_HAVE_RENDER
 #include <SDL2/SDL.h>
@@ -29,8 +31,12 @@ std::unique_ptr<GameHost> GameHost::create(engine::Engine& engine, bool headless
                                            std::string* error) {
     std::unique_ptr<GameHost> host(new GameHost(engine, headless));
     host->last_ = std::chrono::steady_clock::now();
+    engine.scenes().onActiveSceneChanged(
+        [raw = host.get()](const std::string&, const std::string&) { raw->followScene(); });
     if (headless) return host;
 #if SALON_HAVE_RENDER
+    // The scene's pages decode on worker threads while the window and its context come up.
+    engine::render::pageDecodes().start(host->scenePages());
     engine::render::FrameOptions options;
     options.headless = false;
     options.screenWidth = engine.screenWidth();
@@ -39,10 +45,22 @@ std::unique_ptr<GameHost> GameHost::create(engine::Engine& engine, bool headless
     options.window.height = engine.screenHeight();
     host->frame_ = engine::render::Frame::create(options, error);
     if (!host->frame_) return nullptr;
+    host->followScene();
     return host;
 #else
     if (error) *error = "this build has no renderer: run with --headless";
     return nullptr;
+#endif
+}
+
+std::vector<int> GameHost::scenePages() const {
+    return engine::assets::catalogue().pagesOf(engine_.scenes().activeSprites());
+}
+
+void GameHost::followScene() {
+#if SALON_HAVE_RENDER
+    // Headless runs that never take a picture decode nothing.
+    if (frame_) frame_->renderer().textures().usePages(scenePages());
 #endif
 }
 
@@ -104,6 +122,8 @@ std::string GameHost::screenshot(const std::string& file, int& width, int& heigh
     if (headless_ && !frame_) {
         // Headless frames are not drawn; the first picture asked for brings up an
         // off-screen surface.
+        // The pages decode on worker threads while the context comes up.
+        engine::render::pageDecodes().start(scenePages());
         engine::render::FrameOptions options;
         options.headless = true;
         options.screenWidth = engine_.screenWidth();
@@ -111,6 +131,7 @@ std::string GameHost::screenshot(const std::string& file, int& width, int& heigh
         std::string error;
         frame_ = engine::render::Frame::create(options, &error);
         if (!frame_) return "screenshot cannot draw: " + error;
+        followScene();
     }
     // The frame as it stands now (windowed: the one on screen, drawn again for the read).
     if (headless_) draw();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/driver/driver.h"
 
@@ -34,6 +35,8 @@ private:
     GameHost(engine::Engine& engine, bool headless);
     void pollWindow();
     void draw();
+    std::vector<int> scenePages() const; // the atlas pages the active scene names
+    void followScene();                  // after a scene load: hold just its pages
 
     engine::Engine& engine_;
     bool headless_;

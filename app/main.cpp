@@ -195,18 +195,20 @@ int main(int argc, char** argv) {
     if (!o.headless) engine::audio::useDeviceOutput();
 #endif
 
-    std::string error;
-    auto host = app::GameHost::create(eng, o.headless, &error);
-    if (!host) {
-        std::fprintf(stderr, "salon: %s\n", error.c_str());
-        return 1;
-    }
+    // The first scene is built before the window opens, so its pages can decode while the
+    // GL context comes up.
     try {
         if (o.scene.empty() && !eng.scenes().catalogue().empty())
             o.scene = eng.scenes().catalogue()[0];
         if (!o.scene.empty()) eng.scenes().loadNow(o.scene);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "salon: %s\n", e.what());
+        return 1;
+    }
+    std::string error;
+    auto host = app::GameHost::create(eng, o.headless, &error);
+    if (!host) {
+        std::fprintf(stderr, "salon: %s\n", error.c_str());
         return 1;
     }
     // The game launches as on a device: its first frame runs before anything else.

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "engine/assets/catalogue.h"
 #include "engine/audio/output.h"
 #include "engine/core/engine.h"
+#include "engine/core/scenes.h"
 #include "engine/draw/drawlist.h"
 #include "engine/draw/fill.h"
 #include "engine/input/input.h"
@@ -106,6 +108,14 @@ std::unique_ptr<WebHost> WebHost::create(engine::Engine& engine, bool steppedClo
     options.screenHeight = engine.screenHeight();
     host->frame_ = engine::render::Frame::create(options, error);
     if (!host->frame_) return nullptr;
+    // The renderer holds the pages of the scene on screen, and only those.
+    auto followScene = [raw = host.get()] {
+        raw->frame_->renderer().textures().usePages(
+            engine::assets::catalogue().pagesOf(raw->engine_.scenes().activeSprites()));
+    };
+    engine.scenes().onActiveSceneChanged(
+        [followScene](const std::string&, const std::string&) { followScene(); });
+    followScene();
     // The launch frame is one frame long and does not wait.
     host->last_ = emscripten_get_now() - 1000.0 * kStep;
     host->listen();

@@ -1,5 +1,6 @@
 #include "engine/assets/catalogue.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -108,8 +109,15 @@ bool Catalogue::load(const std::string& manifestPath) {
             if (file != page.end() && file->is_string() && size != page.end() && size->is_array() &&
                 size->size() == 2 && (*size)[0].is_number_integer() &&
                 (*size)[1].is_number_integer()) {
-                info = {joined(folder, file->get<std::string>()), (*size)[0].get<int>(),
-                        (*size)[1].get<int>()};
+                info.path = joined(folder, file->get<std::string>());
+                info.width = (*size)[0].get<int>();
+                info.height = (*size)[1].get<int>();
+                // Optional; a value of the wrong type counts as absent.
+                auto format = page.find("format"), pm = page.find("premultiplied"),
+                     from = page.find("folder");
+                info.rgb565 = format != page.end() && *format == "rgb565";
+                info.premultiplied = pm != page.end() && *pm == true;
+                if (from != page.end() && from->is_string()) info.folder = from->get<std::string>();
             } else {
                 log::warn("Assets : " + manifestPath + ": page " + std::to_string(pages_.size()) +
                           " needs \"file\" and \"size\"");
@@ -143,6 +151,15 @@ bool Catalogue::load(const std::string& manifestPath) {
 const SpriteInfo* Catalogue::sprite(const std::string& name) const {
     auto it = sprites_.find(name);
     return it == sprites_.end() ? nullptr : &it->second;
+}
+
+std::vector<int> Catalogue::pagesOf(const std::vector<std::string>& spriteNames) const {
+    std::vector<int> out;
+    for (const auto& name : spriteNames)
+        if (const SpriteInfo* s = sprite(name)) out.push_back(s->page);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 const ClipInfo* Catalogue::clip(const std::string& name) const {

@@ -1,7 +1,8 @@
 // The sprite and sound catalogue: what the art and sound pipeline built. tools/art writes
 // build/assets/manifest.json:
 //   { "pixelsPerUnit": 100,
-//     "pages": [ { "file": "atlas_0.png", "size": [w, h] }, ... ],
+//     "pages": [ { "file": "atlas_0.png", "size": [w, h], "format": "rgba8" | "rgb565",
+//                  "premultiplied": true, "folder": "washing" }, ... ],
 //     "sprites": { "ui/button": { "page": 0, "rect": [x, y, w, h], "pivot": [0.5, 0.5],
 //                                  "ppu": 100 }, ... },
 //     "sounds": { "click": "sounds/click.wav", ... } }
@@ -32,6 +33,9 @@ struct SpriteInfo {
 struct PageInfo {
     std::string path; // the atlas page PNG
     int width = 0, height = 0;
+    bool rgb565 = false;        // an opaque 16-bit page
+    bool premultiplied = false; // the file's colours are already multiplied by alpha
+    std::string folder;         // the art folder its pictures come from
 };
 
 struct ClipInfo {
@@ -56,6 +60,9 @@ public:
 
     // Atlas pages by page index.
     const std::vector<PageInfo>& pages() const { return pages_; }
+    // The pages that hold these pictures, sorted, once each (names not in the catalogue
+    // hold none).
+    std::vector<int> pagesOf(const std::vector<std::string>& spriteNames) const;
     const std::map<std::string, SpriteInfo>& sprites() const { return sprites_; }
     const std::map<std::string, ClipInfo>& clips() const { return clips_; }
     const std::string& manifestPath() const { return manifestPath_; }

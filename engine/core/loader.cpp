@@ -1,5 +1,7 @@
 #include "engine/core/loader.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <set>
 
@@ -296,6 +298,18 @@ struct SceneLoader::Impl {
         std::shared_ptr<Scope> scope;
     };
     std::vector<PendingField> pending;
+    std::vector<std::string> sprites;
+
+    // Pictures named by a field value (a sprite, or a list of them, at any depth).
+    void collectSprites(const Value& v, const FieldType& type) {
+        if (type.kind == Kind::Sprite) {
+            if (auto* name = v.as<std::string>(); name && !name->empty()) sprites.push_back(*name);
+        } else if (type.kind == Kind::List && type.element) {
+            if (auto* list = v.as<ValueList>())
+                for (auto& item : list->items)
+                    collectSprites(item, *type.element);
+        }
+    }
 
     void error(const std::string& where, const std::string& what) {
         errors.push_back(file + ": " + where + ": " + what);
@@ -699,6 +713,7 @@ struct SceneLoader::Impl {
             try {
                 std::vector<std::string> skipped;
                 Value v = jsonToValue(p.value, p.field->type, resolver, &skipped);
+                collectSprites(v, p.field->type);
                 for (auto& why : skipped)
                     errors.push_back(p.file + ": " + p.where + why);
                 p.field->set(p.component, v);
@@ -750,6 +765,9 @@ LoadResult SceneLoader::build(const json& file, const std::string& fileName, Gam
         for (auto* o : result.roots)
             o->setParent(parent, false);
     result.errors = std::move(impl.errors);
+    std::sort(impl.sprites.begin(), impl.sprites.end());
+    impl.sprites.erase(std::unique(impl.sprites.begin(), impl.sprites.end()), impl.sprites.end());
+    result.sprites = std::move(impl.sprites);
     return result;
 }
 

@@ -33,7 +33,8 @@ class GameObject;
 
 struct LoadResult {
     std::vector<GameObject*> roots;
-    std::vector<std::string> errors; // "file: $.objects[2].components[0].speed: ..."
+    std::vector<std::string> errors;  // "file: $.objects[2].components[0].speed: ..."
+    std::vector<std::string> sprites; // every picture the file's fields name, sorted, once
 };
 
 class SceneLoader {

@@ -168,6 +168,7 @@ void Scenes::activate(const std::string& name) {
     LoadResult r = loader.build(*file, "scenes/" + name + ".json");
     for (auto& e : r.errors)
         log::warn("content error: " + e);
+    activeSprites_ = std::move(r.sprites);
     engine_.runSceneAwake(r.roots);
     auto listeners = listeners_;
     for (auto& l : listeners) {

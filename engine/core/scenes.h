@@ -42,6 +42,8 @@ public:
     void loadNow(const std::string& name); // builds at once (start-up, tests)
 
     const std::string& activeName() const { return active_; }
+    // The pictures the active scene's file names (what its screen needs drawn), sorted.
+    const std::vector<std::string>& activeSprites() const { return activeSprites_; }
     int activeIndex() const;
     bool switchPending() const { return !pending_.empty() || async_ != nullptr; }
 
@@ -58,6 +60,7 @@ private:
     Engine& engine_;
     std::vector<std::string> catalogue_;
     std::string active_, pending_;
+    std::vector<std::string> activeSprites_;
     std::shared_ptr<AsyncLoad> async_;
     int asyncFrames_ = 0;
     struct Impl;

@@ -8,16 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/render/gl.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 namespace engine::render {
-
-bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
-    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return false;
-    return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
-}
 
 std::unique_ptr<Frame> Frame::create(const FrameOptions& options, std::string* error) {
     std::unique_ptr<Frame> f(new Frame());

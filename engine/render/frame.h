@@ -13,6 +13,7 @@
 
 #include "engine/draw/drawlist.h"
 #include "engine/render/context.h"
+#include "engine/render/png.h"
 #include "engine/render/renderer.h"
 
 namespace engine::render {
@@ -54,8 +55,5 @@ private:
     bool haveFrame_ = false;
     int screenW_ = 540, screenH_ = 960;
 };
-
-// PNG encoding of top-down RGBA rows (stb_image_write). False when the file cannot be written.
-bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba);
 
 } // namespace engine::render

@@ -1,45 +1,16 @@
 #include "engine/render/textures.h"
 
+#include <algorithm>
+
 #include "engine/assets/catalogue.h"
 #include "engine/assets/font.h"
 #include "engine/core/log.h"
 #include "engine/draw/drawlist.h"
 #include "engine/render/gl.h"
 
-#define STBI_ONLY_PNG
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 namespace engine::render {
 
-struct Decoded {
-    int w = 0, h = 0;
-    stbi_uc* pixels = nullptr; // premultiplied RGBA, or null
-    std::string error;
-};
-
 namespace {
-
-Decoded decodePage(const std::string& path) {
-    Decoded d;
-    int n = 0;
-    d.pixels = path.empty() ? nullptr : stbi_load(path.c_str(), &d.w, &d.h, &n, 4);
-    if (!d.pixels) {
-        d.error = path.empty()
-                      ? std::string(" is not in the asset manifest")
-                      : " \"" + path + "\" cannot be decoded (" + stbi_failure_reason() + ")";
-        return d;
-    }
-    // Premultiplied alpha keeps filtered edges free of dark fringes.
-    const size_t count = static_cast<size_t>(d.w) * d.h;
-    for (size_t i = 0; i < count; ++i) {
-        stbi_uc* p = d.pixels + i * 4;
-        for (int c = 0; c < 3; ++c)
-            p[c] = static_cast<stbi_uc>((p[c] * p[3] + 127) / 255);
-    }
-    return d;
-}
 
 const assets::PageInfo* pageInfo(int id) {
     const auto& pages = assets::catalogue().pages();
@@ -47,7 +18,50 @@ const assets::PageInfo* pageInfo(int id) {
                                                              : nullptr;
 }
 
+PagePixels decodeCataloguePage(const assets::PageInfo& info) {
+    return decodePage(info.path, info.rgb565 ? PixelFormat::Rgb565 : PixelFormat::Rgba8,
+                      info.premultiplied);
+}
+
+size_t pageBytes(const assets::PageInfo& info) {
+    return static_cast<size_t>(info.width) * info.height * (info.rgb565 ? 2 : 4);
+}
+
 } // namespace
+
+void PageDecodes::start(const std::vector<int>& pages) {
+    for (int id : pages) {
+        const assets::PageInfo* info = pageInfo(id);
+        if (!info || info->path.empty()) continue;
+        auto it = decodes_.find(id);
+        if (it != decodes_.end() && it->second.path == info->path) continue;
+        decodes_[id] = {info->path,
+                        decodePageAsync([copy = *info] { return decodeCataloguePage(copy); })};
+    }
+}
+
+bool PageDecodes::take(int id, PagePixels& out) {
+    auto it = decodes_.find(id);
+    if (it == decodes_.end()) return false;
+    Decode d = std::move(it->second);
+    decodes_.erase(it);
+    const assets::PageInfo* info = pageInfo(id);
+    PagePixels pixels = d.pixels.get();
+    if (!info || info->path != d.path) return false; // the manifest changed meanwhile
+    out = std::move(pixels);
+    return true;
+}
+
+void PageDecodes::cancel() {
+    for (auto& [id, d] : decodes_)
+        if (d.pixels.valid()) d.pixels.wait();
+    decodes_.clear();
+}
+
+PageDecodes& pageDecodes() {
+    static PageDecodes decodes;
+    return decodes;
+}
 
 Textures::~Textures() { release(); }
 
@@ -71,19 +85,20 @@ int Textures::pagesLoaded() const {
     return n;
 }
 
-Textures::Entry Textures::upload(int w, int h, const uint8_t* data, bool luminanceAlpha) {
+Textures::Entry Textures::upload(int w, int h, const uint8_t* data, unsigned format, unsigned type,
+                                 size_t bytes) {
     Entry e;
     GL_CHECK(glGenTextures(1, &e.tex));
     GL_CHECK(glBindTexture(GL_TEXTURE_2D, e.tex));
-    GL_CHECK(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
-    GLenum format = luminanceAlpha ? GL_LUMINANCE_ALPHA : GL_RGBA;
-    GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, format, GL_UNSIGNED_BYTE, data));
+    GL_CHECK(glPixelStorei(GL_UNPACK_ALIGNMENT, type == GL_UNSIGNED_BYTE ? 1 : 2));
+    GL_CHECK(
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, format, type, data));
     // Atlas pages need not be powers of two: ES 2 allows that with clamping and no mipmaps.
     GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
     GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
     GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
     GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-    e.bytes = static_cast<size_t>(w) * h * (luminanceAlpha ? 2 : 4);
+    e.bytes = bytes;
     bytes_ += e.bytes;
     return e;
 }
@@ -99,25 +114,29 @@ void Textures::setPage(int id, int w, int h, const std::vector<uint8_t>& rgba) {
     for (size_t i = 0; i + 3 < pm.size(); i += 4)
         for (int c = 0; c < 3; ++c)
             pm[i + c] = static_cast<uint8_t>((pm[i + c] * pm[i + 3] + 127) / 255);
-    textures_[id] = upload(w, h, pm.data(), false);
+    textures_[id] = upload(w, h, pm.data(), GL_RGBA, GL_UNSIGNED_BYTE, pm.size());
 }
 
 // Every id owns its texture, so releasing one never pulls another's away.
 Textures::Entry Textures::magenta() {
     const uint8_t pixel[4] = {255, 0, 255, 255};
-    return upload(1, 1, pixel, false);
+    return upload(1, 1, pixel, GL_RGBA, GL_UNSIGNED_BYTE, 4);
 }
 
-Textures::Entry Textures::uploadPage(int id, Decoded& d) {
-    if (!d.pixels) {
-        log::warn("content error: atlas page " + std::to_string(id) + d.error +
+Textures::Entry Textures::uploadPage(int id, PagePixels& pixels) {
+    if (!pixels.data) {
+        const assets::PageInfo* info = pageInfo(id);
+        log::warn("content error: atlas page " + std::to_string(id) +
+                  (info && !info->path.empty() ? " \"" + info->path + "\" " + pixels.error
+                                               : std::string(" is not in the asset manifest")) +
                   "; its sprites draw magenta");
         return magenta(); // kept: trying the file again would only log again
     }
-    Entry e = upload(d.w, d.h, d.pixels, false);
+    const bool rgb565 = pixels.format == PixelFormat::Rgb565;
+    Entry e = upload(pixels.width, pixels.height, pixels.data.get(), rgb565 ? GL_RGB : GL_RGBA,
+                     rgb565 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE, pixels.bytes());
     e.evictable = true;
-    stbi_image_free(d.pixels);
-    d.pixels = nullptr;
+    pixels.data.reset(); // GL holds its own copy now
     return e;
 }
 
@@ -147,6 +166,20 @@ void Textures::syncManifest() {
     catalogueManifest_ = manifest;
 }
 
+void Textures::usePages(const std::vector<int>& pages) {
+    syncManifest();
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        auto next = std::next(it);
+        if (it->second.evictable && !std::binary_search(pages.begin(), pages.end(), it->first))
+            drop(it);
+        it = next;
+    }
+    std::vector<int> missing;
+    for (int id : pages)
+        if (!textures_.count(id)) missing.push_back(id);
+    pageDecodes().start(missing);
+}
+
 unsigned Textures::get(int id) {
     syncManifest();
     if (auto it = textures_.find(id); it != textures_.end()) {
@@ -156,7 +189,7 @@ unsigned Textures::get(int id) {
     Entry e;
     if (id == draw::kWhiteTexture) {
         const uint8_t white[4] = {255, 255, 255, 255};
-        e = upload(1, 1, white, false);
+        e = upload(1, 1, white, GL_RGBA, GL_UNSIGNED_BYTE, 4);
     } else if (id == draw::kFontTexture) {
         const assets::Font& f = assets::font();
         if (f.loaded()) {
@@ -164,16 +197,23 @@ unsigned Textures::get(int id) {
             std::vector<uint8_t> la(f.atlas().size() * 2);
             for (size_t i = 0; i < f.atlas().size(); ++i)
                 la[2 * i] = la[2 * i + 1] = f.atlas()[i];
-            e = upload(f.atlasWidth(), f.atlasHeight(), la.data(), true);
+            e = upload(f.atlasWidth(), f.atlasHeight(), la.data(), GL_LUMINANCE_ALPHA,
+                       GL_UNSIGNED_BYTE, la.size());
         } else {
             e = magenta();
         }
     } else if (id >= 0) {
         const assets::PageInfo* info = pageInfo(id);
-        // Room first: the decode itself needs twice the page for a moment.
-        if (info) makeRoom(static_cast<size_t>(info->width) * info->height * 4);
-        Decoded d = decodePage(info ? info->path : std::string());
-        e = uploadPage(id, d);
+        // Room first: GL copies the pixels, so the page is held twice for a moment.
+        if (info) makeRoom(pageBytes(*info));
+        PagePixels pixels;
+        if (!pageDecodes().take(id, pixels)) {
+            if (info)
+                pixels = decodeCataloguePage(*info);
+            else
+                pixels.error = "is not in the asset manifest";
+        }
+        e = uploadPage(id, pixels);
     } else {
         e = magenta(); // kMissingTexture, or an id nobody defined
     }
@@ -183,8 +223,7 @@ unsigned Textures::get(int id) {
 }
 
 void Textures::preloadAll() {
-    // One page at a time: decoding holds twice a page's pixels, and memory is the tighter
-    // budget on phones (a first frame needs one or two pages).
+    // One page at a time: memory is the tighter budget on phones.
     const size_t n = assets::catalogue().pages().size();
     for (size_t i = 0; i < n; ++i)
         get(static_cast<int>(i));

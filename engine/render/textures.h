@@ -1,19 +1,44 @@
-// GL textures for draw::Quad::texture ids: atlas pages of the sprite catalogue (decoded with
-// stb_image on first use), the font atlas, white and the magenta placeholder. A page that is
-// missing or does not decode draws magenta and logs one content error naming the file.
+// GL textures for draw::Quad::texture ids: atlas pages of the sprite catalogue, the font
+// atlas, white and the magenta placeholder. A page that is missing or does not decode draws
+// magenta and logs one content error naming the file.
 //
-// Catalogue pages are kept within a memory budget: loading one more page than fits drops
-// the page unused for longest, never one drawn in the last two frames (a scene that needs
-// more than the budget goes over it rather than reloading pages every frame).
+// Pages follow the screen: usePages() names the pages a newly loaded scene needs; they start
+// decoding at once on worker threads (straight into the buffer GL takes, 16-bit where the
+// page is RGB565), and the catalogue pages outside that set are dropped. A page drawn
+// without having been asked for (an object that survived the load) loads on the spot.
+// Beyond that, loading one more page than the memory budget holds drops the page unused for
+// longest, never one drawn in the last two frames.
 #pragma once
 #include <cstdint>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/render/png.h"
+
 namespace engine::render {
 
-struct Decoded; // a decoded page on its way to GL
+// Decodes of catalogue pages started ahead of their use, also before any GL context exists
+// (the app starts them while the context comes up). One per process, like the catalogue.
+class PageDecodes {
+public:
+    // Starts decoding these catalogue pages where not started yet.
+    void start(const std::vector<int>& pages);
+    // The pixels of a started decode (waiting for it), or none when it was never started or
+    // belongs to another manifest.
+    bool take(int id, PagePixels& out);
+    void cancel(); // forgets every decode (waits for those in flight)
+    bool pending(int id) const { return decodes_.count(id) != 0; }
+
+private:
+    struct Decode {
+        std::string path;
+        std::future<PagePixels> pixels;
+    };
+    std::map<int, Decode> decodes_;
+};
+PageDecodes& pageDecodes();
 
 class Textures {
 public:
@@ -24,7 +49,9 @@ public:
     unsigned get(int id);
     // Starts a frame: pages used from now on count as recently drawn.
     void beginFrame() { ++frame_; }
-    // Decodes and uploads every page of the catalogue now (loading screens, memory figures).
+    // The pages the screen needs from now on (see the top of this file).
+    void usePages(const std::vector<int>& pages);
+    // Decodes and uploads every page of the catalogue now (memory figures, tools).
     void preloadAll();
     // Replaces a page with pixels in memory (tests, generated pictures). RGBA, straight alpha.
     // Such pages are never dropped for the budget.
@@ -43,8 +70,8 @@ private:
         long long lastUsed = 0;
         bool evictable = false; // a catalogue page, loadable again
     };
-    Entry upload(int w, int h, const uint8_t* data, bool luminanceAlpha);
-    Entry uploadPage(int id, Decoded& d);
+    Entry upload(int w, int h, const uint8_t* data, unsigned format, unsigned type, size_t bytes);
+    Entry uploadPage(int id, PagePixels& pixels);
     Entry magenta();
     void drop(std::map<int, Entry>::iterator it);
     void makeRoom(size_t bytes);

@@ -259,3 +259,22 @@ TEST(ScenesOnDisk, CatalogueAndFilesComeFromTheContentFolder) {
 }
 
 } // namespace
+
+TEST_F(Scenes, ALoadListsThePicturesItsFileNamesOnceEach) {
+    // Sprites, a picture field of a game component and a prefab's picture; the renderer holds
+    // exactly the atlas pages of these.
+    eng().scenes().registerPrefab("coin", json::parse(R"({"objects": [
+        {"name": "Coin", "components": [{"type": "Sprite", "sprite": "shared/coin"}]}]})"));
+    eng().scenes().registerScene("Pictures", json::parse(R"({"objects": [
+        {"name": "Bg", "components": [{"type": "Sprite", "sprite": "wash/bg"}]},
+        {"name": "Again", "components": [{"type": "Sprite", "sprite": "wash/bg"}]},
+        {"name": "Link", "components": [{"type": "TLinker", "picture": "wash/tool"}]},
+        {"name": "Blank", "components": [{"type": "Sprite", "sprite": ""}]},
+        {"prefab": "coin", "name": "Coin"}]})"));
+    eng().scenes().setCatalogue({"First", "Second", "Pictures"});
+    EXPECT_EQ(eng().scenes().activeSprites(), Lines{});
+    eng().scenes().loadNow("Pictures");
+    EXPECT_EQ(eng().scenes().activeSprites(), (Lines{"shared/coin", "wash/bg", "wash/tool"}));
+    eng().scenes().loadNow("Second");
+    EXPECT_EQ(eng().scenes().activeSprites(), Lines{});
+}

@@ -2,6 +2,7 @@
 // packer's fault handling, then the catalogue and the renderer reading what it wrote.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,8 +38,15 @@ int run(const std::string& command) { return std::system(command.c_str()); }
 TEST(ArtPipeline, FixtureSvgsBecomeAnAtlasTheCatalogueReads) {
     Catalogue cat;
     ASSERT_TRUE(cat.load(kFixtureManifest));
-    ASSERT_EQ(cat.pages().size(), 1u);
-    EXPECT_TRUE(fs::exists(cat.pages()[0].path));
+    // One page for the pictures at the top, one for the ui folder.
+    ASSERT_EQ(cat.pages().size(), 2u);
+    for (auto& page : cat.pages()) {
+        EXPECT_TRUE(fs::exists(page.path));
+        EXPECT_TRUE(page.premultiplied);
+        EXPECT_FALSE(page.rgb565); // nothing is large and opaque
+    }
+    EXPECT_EQ(cat.pages()[cat.sprite("ui/green_bar")->page].folder, "ui");
+    EXPECT_NE(cat.sprite("ui/green_bar")->page, cat.sprite("red_square")->page);
     // Names are paths under the art folder without ".svg"; sizes are the SVGs' own.
     struct Case {
         const char* name;
@@ -56,7 +64,9 @@ TEST(ArtPipeline, FixtureSvgsBecomeAnAtlasTheCatalogueReads) {
         EXPECT_FLOAT_EQ(s->pivot.x, 0.5f) << c.name;
         EXPECT_FLOAT_EQ(s->pivot.y, c.pivotY) << c.name;
         EXPECT_FLOAT_EQ(s->pixelsPerUnit, c.ppu) << c.name;
-        EXPECT_NEAR((s->uv[2] - s->uv[0]) * cat.pages()[0].width, c.w, 1e-3) << c.name;
+        EXPECT_NEAR((s->uv[2] - s->uv[0]) * cat.pages()[static_cast<size_t>(s->page)].width, c.w,
+                    1e-3)
+            << c.name;
     }
     EXPECT_FLOAT_EQ(cat.sprite("tall")->worldSize().y, 6.0f);
     EXPECT_FLOAT_EQ(cat.sprite("soft_bg")->worldSize().x, 1.2f);
@@ -93,7 +103,7 @@ TEST(ArtPipeline, AtlasSpritesDrawTheirOwnPixels) {
     EXPECT_TRUE(rtest::near(p, 10, 120, {255, 255, 0}));
     EXPECT_TRUE(rtest::near(p, 10, 180, {0, 255, 255}));
     EXPECT_TRUE(rtest::near(p, 150, 160, rtest::kGreen));
-    EXPECT_EQ(rtest::frame().stats().drawCalls, 1); // one page, one call
+    EXPECT_EQ(rtest::frame().stats().drawCalls, 2); // one call a folder's page
     cat.clear();
 }
 
@@ -209,6 +219,107 @@ TEST(ArtPipeline, PackerKeepsAFoldersPicturesTogether) {
     EXPECT_EQ(cat.sprite("wash/a")->page, 1);
     EXPECT_EQ(cat.sprite("wash/b")->page, 1);
     fs::remove_all(dir);
+}
+
+TEST(ArtPipeline, LargeOpaquePicturesGo16BitUnlessTheyWouldBand) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "salon_pack_formats";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    constexpr int kSide = 300;
+    auto picture = [&](const std::string& file, auto colourAt) {
+        std::vector<uint8_t> px(kSide * kSide * 4);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                std::array<int, 4> c = colourAt(x, y);
+                for (int k = 0; k < 4; ++k)
+                    px[(static_cast<size_t>(y) * kSide + x) * 4 + k] = static_cast<uint8_t>(c[k]);
+            }
+        EXPECT_TRUE(engine::render::writePng((dir / file).string(), kSide, kSide, px));
+        return (dir / file).string();
+    };
+    // Two flat colours (no banding in 16 bits); a soft ramp of 40 levels over the width (bands);
+    // a picture with a translucent half (premultiplied, never 16-bit); a flat one marked rgba.
+    const std::string flat = picture("flat.png", [](int x, int) {
+        return x < kSide / 2 ? std::array<int, 4>{200, 120, 80, 255}
+                             : std::array<int, 4>{30, 160, 220, 255};
+    });
+    const std::string ramp = picture("ramp.png", [](int x, int) {
+        return std::array<int, 4>{100 + x * 40 / kSide, 90, 90, 255};
+    });
+    const std::string half = picture("half.png", [](int x, int) {
+        return x < kSide / 2 ? std::array<int, 4>{255, 0, 0, 128}
+                             : std::array<int, 4>{0, 0, 255, 255};
+    });
+    std::ofstream(dir / "keep.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" "
+                                       "height=\"300\" data-format=\"rgba\"></svg>\n";
+    {
+        std::ofstream list(dir / "sprites.txt");
+        list << "bg/flat\t" << flat << "\t\n"
+             << "bg/ramp\t" << ramp << "\t\n"
+             << "bg/half\t" << half << "\t\n"
+             << "bg/keep\t" << flat << "\t" << (dir / "keep.svg").string() << "\n";
+    }
+    ASSERT_EQ(run(std::string(SALON_PACK) + " --list " + (dir / "sprites.txt").string() +
+                  " --out " + (dir / "out").string() + " >/dev/null"),
+              0);
+    auto& cat = engine::assets::catalogue();
+    ASSERT_TRUE(cat.load((dir / "out" / "manifest.json").string()));
+    auto pageOf = [&](const char* name) {
+        return cat.pages()[static_cast<size_t>(cat.sprite(name)->page)];
+    };
+    EXPECT_TRUE(pageOf("bg/flat").rgb565);
+    EXPECT_EQ(pageOf("bg/flat").folder, "bg");
+    for (const char* name : {"bg/ramp", "bg/half", "bg/keep"}) {
+        EXPECT_FALSE(pageOf(name).rgb565) << name;
+        EXPECT_TRUE(pageOf(name).premultiplied) << name;
+    }
+    EXPECT_NE(cat.sprite("bg/flat")->page, cat.sprite("bg/ramp")->page);
+
+    // Drawn: the 16-bit page within a 16-bit step of the colours, the translucent half
+    // blended as premultiplied red at half strength over black.
+    auto list = rtest::listOn({0, 0, 0, 1});
+    list.quads.push_back(spriteQuad(*cat.sprite("bg/flat"), 0, 0, 100, 100));
+    list.quads.push_back(spriteQuad(*cat.sprite("bg/half"), 100, 0, 100, 100));
+    rtest::frame().renderer().textures().release();
+    rtest::Picture p = rtest::render(list);
+    EXPECT_TRUE(rtest::near(p, 20, 50, {200, 120, 80}, 5));
+    EXPECT_TRUE(rtest::near(p, 80, 50, {30, 160, 220}, 5));
+    EXPECT_TRUE(rtest::near(p, 120, 50, {128, 0, 0}, 4));
+    EXPECT_TRUE(rtest::near(p, 180, 50, rtest::kBlue, 2));
+    rtest::frame().renderer().textures().release();
+    cat.clear();
+    fs::remove_all(dir);
+}
+
+TEST(ArtPipeline, TexturesHoldThePagesTheSceneNamesDecodedAhead) {
+    auto& cat = engine::assets::catalogue();
+    ASSERT_TRUE(cat.load(kFixtureManifest));
+    const int root = cat.sprite("red_square")->page, ui = cat.sprite("ui/green_bar")->page;
+    auto& tex = rtest::frame().renderer().textures();
+    tex.release();
+    auto draw = [&](const char* name) {
+        auto list = rtest::listOn({0, 0, 0, 1});
+        list.quads.push_back(spriteQuad(*cat.sprite(name), 0, 0, 100, 100));
+        return rtest::render(list);
+    };
+    const size_t before = engine::log::count();
+    // Named pages start decoding at once and are there when drawn.
+    tex.usePages({root});
+    EXPECT_TRUE(engine::render::pageDecodes().pending(root));
+    EXPECT_FALSE(engine::render::pageDecodes().pending(ui));
+    EXPECT_TRUE(rtest::near(draw("red_square"), 50, 50, rtest::kRed));
+    EXPECT_FALSE(engine::render::pageDecodes().pending(root));
+    // A page nobody named still draws (loaded on the spot).
+    EXPECT_TRUE(rtest::near(draw("ui/green_bar"), 50, 50, rtest::kGreen));
+    EXPECT_EQ(tex.pagesLoaded(), 2);
+    // The next scene names only the ui page: the other is released.
+    tex.usePages({ui});
+    EXPECT_FALSE(tex.loaded(root));
+    EXPECT_TRUE(tex.loaded(ui));
+    EXPECT_FALSE(engine::render::pageDecodes().pending(ui)); // already held
+    EXPECT_EQ(engine::log::count(), before);
+    tex.release();
+    cat.clear();
 }
 
 TEST(Catalogue, UseGameAssetsLoadsAndInstallsTheBuildsManifest) {

@@ -9,8 +9,9 @@ if(NOT RSVG_CONVERT)
   message(WARNING "rsvg-convert not found (apt-get install librsvg2-bin): no sprites are built")
 endif()
 
+find_package(PNG REQUIRED)
 add_executable(salon_pack ${SALON_ROOT}/tools/art/pack.cpp)
-target_link_libraries(salon_pack PRIVATE nlohmann_json::nlohmann_json salon_warnings)
+target_link_libraries(salon_pack PRIVATE nlohmann_json::nlohmann_json PNG::PNG salon_warnings)
 
 function(salon_art_pipeline)
   cmake_parse_arguments(A "" "TARGET;SVG_DIR;OUT_DIR;SOUNDS_SCRIPT;SOUNDS_DIR" "" ${ARGN})

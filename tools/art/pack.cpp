@@ -4,12 +4,18 @@
 //   salon_pack --list sprites.txt --out DIR [--sounds DIR] [--max 2048] [--ppu 100]
 //
 // sprites.txt: one sprite a line, "name<TAB>png<TAB>svg". The SVG's root element may carry
-// data-pivot="x y" (fractions from the left and the bottom), data-ppu="N", and
-// data-scale="k" (rendered k times its size: its ppu is multiplied by k to match). A picture that
-// does not decode is reported and left out (the game then draws its placeholder); a picture
-// larger than a page is scaled down to fit and its ppu scaled with it, so its world size
-// stays. Pages are written as DIR/atlas_N.png, the manifest as DIR/manifest.json; sound
-// clips (*.ogg, *.wav) in the sounds folder are listed by file name.
+// data-pivot="x y" (fractions from the left and the bottom), data-ppu="N", data-scale="k"
+// (rendered k times its size: its ppu is multiplied by k to match) and data-format="rgba"
+// (never a 16-bit page). A picture that does not decode is reported and left out (the game
+// then draws its placeholder); a picture larger than a page is scaled down to fit and its
+// ppu scaled with it, so its world size stays.
+//
+// Pages follow the art folders: a folder's pictures (its top folder under content/art) go on
+// pages of their own, so a screen holds only the pages of the folders it names. Large opaque
+// pictures of a folder (backgrounds) go on a 16-bit RGB565 page of their own when rounding
+// them to 16 bits draws no new contour (banding) anywhere; the rest is premultiplied RGBA.
+// Pages are written as DIR/atlas_N.png, the manifest as DIR/manifest.json; sound clips
+// (*.ogg, *.wav) in the sounds folder are listed by file name.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,15 +25,15 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <png.h>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb/stb_rect_pack.h>
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
@@ -46,6 +52,8 @@ struct Sprite {
     float pivot[2] = {0.5f, 0.5f};
     float ppu = 0;   // 0: the manifest's default
     float scale = 1; // the picture was rendered this many times its declared size
+    bool allowRgb565 = true;
+    bool rgb565 = false; // goes on its folder's 16-bit page
     int page = -1, x = 0, y = 0;
 };
 
@@ -90,6 +98,12 @@ void readSvgHints(Sprite& s) {
         else
             problem(s.svg + ": data-ppu must be a positive number; using the default");
     }
+    if (std::string p = attr("data-format"); !p.empty()) {
+        if (p == "rgba")
+            s.allowRgb565 = false;
+        else
+            problem(s.svg + ": data-format can only be \"rgba\"; ignored");
+    }
     if (std::string p = attr("data-scale"); !p.empty()) {
         char* end = nullptr;
         float k = std::strtof(p.c_str(), &end);
@@ -126,9 +140,106 @@ bool writeFileAtomically(const fs::path& path, const std::string& data) {
     return !ec;
 }
 
-void appendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::string*>(context);
-    out->append(static_cast<const char*>(data), static_cast<size_t>(size));
+// Pictures smaller than this stay on the folder's RGBA page: a page of their own would cost
+// a draw call for little memory.
+constexpr long long kMinRgb565Pixels = 256 * 256;
+
+bool opaque(const Sprite& s) {
+    for (size_t i = 3; i < s.rgba.size(); i += 4)
+        if (s.rgba[i] != 255) return false;
+    return true;
+}
+
+// The 8-bit value a channel comes back as after rounding to `bits` bits (bit replication,
+// exactly what the game's upload truncates back to).
+unsigned char roundTo(unsigned char c, int bits) {
+    const int levels = (1 << bits) - 1;
+    const int q = (c * levels + 127) / 255;
+    return static_cast<unsigned char>((q << (8 - bits)) | (q >> (2 * bits - 8)));
+}
+
+// Rounding to RGB565 bands where the picture shades smoothly: where the picture changes by
+// at most two levels over seven pixels, neighbours rounded a whole step apart make a contour
+// that was not there. Flat colours stay flat, and drawn edges (a change of more than two
+// levels across them) keep their place. Counts the pixels on such new contours.
+long long newContours(const Sprite& s) {
+    static const int bits[3] = {5, 6, 5};
+    constexpr int kReach = 3;
+    long long count = 0;
+    auto at = [&](int x, int y) {
+        x = std::clamp(x, 0, s.w - 1);
+        y = std::clamp(y, 0, s.h - 1);
+        return &s.rgba[(static_cast<size_t>(y) * s.w + x) * 4];
+    };
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            bool contour = false;
+            for (int n = 0; n < 2 && !contour; ++n) {
+                const int dx = n == 0, dy = n == 1;
+                if (x + dx >= s.w || y + dy >= s.h) continue;
+                const unsigned char *a = at(x, y), *b = at(x + dx, y + dy);
+                const unsigned char *far0 = at(x - (kReach - 1) * dx, y - (kReach - 1) * dy),
+                                    *far1 = at(x + kReach * dx, y + kReach * dy);
+                for (int c = 0; c < 3 && !contour; ++c) {
+                    const int before = std::abs(a[c] - b[c]);
+                    const int after = std::abs(roundTo(a[c], bits[c]) - roundTo(b[c], bits[c]));
+                    contour = before <= 2 && after > before && std::abs(far1[c] - far0[c]) <= 2;
+                }
+            }
+            count += contour;
+        }
+    return count;
+}
+
+// A large opaque picture whose 16-bit form shows no banding: new contours on fewer than
+// one pixel in 500 (a soft gradient across a screen puts thousands of pixels on them).
+bool fitsRgb565(const Sprite& s) {
+    const long long pixels = static_cast<long long>(s.w) * s.h;
+    if (!s.allowRgb565 || pixels < kMinRgb565Pixels || !opaque(s)) return false;
+    return newContours(s) * 500 < pixels;
+}
+
+void premultiply(std::vector<unsigned char>& rgba) {
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            rgba[i + c] = static_cast<unsigned char>((rgba[i + c] * rgba[i + 3] + 127) / 255);
+}
+
+// Writes the rows once libpng is set up; false when libpng gave up.
+bool writeRows(png_structp png, png_infop info, int w, int h, int channels,
+               const unsigned char* pixels) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y)
+        png_write_row(png, pixels + static_cast<size_t>(y) * w * channels);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// PNG at zlib's best compression (the web downloads these), 3 or 4 channels, written to a
+// new file that replaces the old one.
+bool writePng(const fs::path& path, int w, int h, int channels, const unsigned char* pixels) {
+    fs::path tmp = path;
+    tmp += ".tmp";
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info;
+    if (ok) {
+        png_init_io(png, f);
+        ok = writeRows(png, info, w, h, channels, pixels);
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    ok = std::fclose(f) == 0 && ok;
+    std::error_code ec;
+    if (ok) fs::rename(tmp, path, ec);
+    if (!ok || ec) fs::remove(tmp, ec);
+    return ok && !ec;
 }
 
 } // namespace
@@ -202,25 +313,26 @@ int main(int argc, char** argv) {
         }
         sprites.push_back(std::move(s));
     }
-    std::sort(sprites.begin(), sprites.end(),
-              [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
+    for (Sprite& s : sprites)
+        s.rgb565 = fitsRgb565(s);
+    // By folder, then the folder's 16-bit pictures apart from its RGBA ones, then by name.
+    auto folderOf = [](const Sprite& s) {
+        const size_t slash = s.name.find('/');
+        return slash == std::string::npos ? std::string() : s.name.substr(0, slash);
+    };
+    std::sort(sprites.begin(), sprites.end(), [&](const Sprite& a, const Sprite& b) {
+        return std::make_tuple(folderOf(a), a.rgb565, a.name) <
+               std::make_tuple(folderOf(b), b.rgb565, b.name);
+    });
 
-    // A screen's pictures should share as few pages as possible (fewer draw calls, fewer
-    // pages to hold in memory), so sprites go in groups by top folder: a group joins the
-    // open page if all of it fits there (the page is packed again as a whole, which packs
-    // tighter than adding to it); otherwise it fills the open page while that is less than
-    // three quarters full and opens a new page for the rest.
     struct Page {
         int w = 0, h = 0;
         std::vector<size_t> members;
-        long long area = 0;
+        std::string folder;
+        bool rgb565 = false;
     };
-    auto groupOf = [&](size_t i) {
-        const std::string& n = sprites[i].name;
-        return n.substr(0, n.find('/'));
-    };
-    // Packs the candidates into one page; returns those that did not fit.
-    auto packPage = [&](Page& page, std::vector<size_t> candidates) {
+    // Packs as many candidates as fit into one page; returns those that did not fit.
+    auto packPage = [&](Page& page, const std::vector<size_t>& candidates) {
         std::vector<stbrp_node> nodes(static_cast<size_t>(maxPage));
         stbrp_context ctx;
         stbrp_init_target(&ctx, maxPage, maxPage, nodes.data(), static_cast<int>(nodes.size()));
@@ -232,7 +344,6 @@ int main(int argc, char** argv) {
         }
         stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()));
         std::vector<size_t> rest;
-        page = Page();
         for (const stbrp_rect& r : rects) {
             const auto id = static_cast<size_t>(r.id);
             if (!r.was_packed) {
@@ -243,51 +354,38 @@ int main(int argc, char** argv) {
             sp.x = r.x + kPad;
             sp.y = r.y + kPad;
             page.members.push_back(id);
-            page.area += static_cast<long long>(r.w) * r.h;
             page.w = std::max(page.w, r.x + r.w);
             page.h = std::max(page.h, r.y + r.h);
         }
         std::sort(rest.begin(), rest.end());
         return rest;
     };
+    // Each run of one folder and one format fills pages of its own; a page is as large as
+    // what it holds.
     std::vector<Page> pages;
-    const long long pageArea = static_cast<long long>(maxPage) * maxPage;
     for (size_t g = 0; g < sprites.size();) {
         size_t end = g;
-        while (end < sprites.size() && groupOf(end) == groupOf(g))
+        while (end < sprites.size() && folderOf(sprites[end]) == folderOf(sprites[g]) &&
+               sprites[end].rgb565 == sprites[g].rgb565)
             ++end;
         std::vector<size_t> pending;
         for (size_t i = g; i < end; ++i)
             pending.push_back(i);
-        g = end;
         while (!pending.empty()) {
-            if (pages.empty()) pages.emplace_back();
-            Page& open = pages.back();
-            std::vector<size_t> both = open.members;
-            both.insert(both.end(), pending.begin(), pending.end());
-            Page trial;
-            std::vector<size_t> rest = packPage(trial, both);
-            const bool allFit = rest.empty();
-            const bool roomy = open.area * 4 < pageArea * 3;
-            // The open page's own sprites must stay on it when the group only partly fits.
-            bool keptOwn = std::all_of(open.members.begin(), open.members.end(), [&](size_t m) {
-                return std::find(rest.begin(), rest.end(), m) == rest.end();
-            });
-            if (allFit || (roomy && keptOwn && rest.size() < both.size())) {
-                open = trial;
-                pending = rest;
-                if (!pending.empty()) pages.emplace_back();
-            } else if (open.members.empty()) {
+            Page page;
+            page.folder = folderOf(sprites[g]);
+            page.rgb565 = sprites[g].rgb565;
+            std::vector<size_t> rest = packPage(page, pending);
+            if (page.members.empty()) {
                 std::fprintf(stderr, "art: cannot place %zu sprites on a %d page\n", pending.size(),
                              maxPage);
                 return 1;
-            } else {
-                packPage(open, open.members); // restore the open page's own placement
-                pages.emplace_back();
             }
+            pages.push_back(std::move(page));
+            pending = std::move(rest);
         }
+        g = end;
     }
-    if (!pages.empty() && pages.back().members.empty()) pages.pop_back();
     for (size_t pi = 0; pi < pages.size(); ++pi)
         for (size_t m : pages[pi].members)
             sprites[m].page = static_cast<int>(pi);
@@ -299,16 +397,31 @@ int main(int argc, char** argv) {
     for (size_t pi = 0; pi < pages.size(); ++pi) {
         const Page& p = pages[pi];
         std::vector<unsigned char> pixels(static_cast<size_t>(p.w) * p.h * 4, 0);
-        for (const Sprite& s : sprites)
-            if (s.page == static_cast<int>(pi)) blit(pixels, p.w, s);
-        std::string png;
+        for (size_t m : p.members) {
+            Sprite& s = sprites[m];
+            if (!p.rgb565) premultiply(s.rgba);
+            blit(pixels, p.w, s);
+        }
         const std::string file = "atlas_" + std::to_string(pi) + ".png";
-        if (!stbi_write_png_to_func(appendBytes, &png, p.w, p.h, 4, pixels.data(), p.w * 4) ||
-            !writeFileAtomically(fs::path(outDir) / file, png)) {
+        int channels = 4;
+        if (p.rgb565) {
+            // Stored as 8-bit RGB already rounded to 5-6-5, so the PNG is the page exactly.
+            static const int bits[3] = {5, 6, 5};
+            size_t o = 0;
+            for (size_t i = 0; i < pixels.size(); i += 4)
+                for (int c = 0; c < 3; ++c)
+                    pixels[o++] = roundTo(pixels[i + c], bits[c]);
+            channels = 3;
+        }
+        if (!writePng(fs::path(outDir) / file, p.w, p.h, channels, pixels.data())) {
             std::fprintf(stderr, "art: cannot write %s/%s\n", outDir.c_str(), file.c_str());
             return 1;
         }
-        manifest["pages"].push_back({{"file", file}, {"size", {p.w, p.h}}});
+        manifest["pages"].push_back({{"file", file},
+                                     {"size", {p.w, p.h}},
+                                     {"format", p.rgb565 ? "rgb565" : "rgba8"},
+                                     {"premultiplied", true},
+                                     {"folder", p.folder}});
     }
     // Pages left from an earlier, larger build would only confuse.
     for (size_t pi = pages.size();; ++pi) {
@@ -350,7 +463,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "art: cannot write %s/manifest.json\n", outDir.c_str());
         return 1;
     }
-    std::printf("art: %zu sprites on %zu pages, %zu sounds%s\n", sprites.size(), pages.size(),
-                sounds.size(), errors ? " (see the problems above)" : "");
+    const auto sixteen =
+        std::count_if(pages.begin(), pages.end(), [](auto& p) { return p.rgb565; });
+    std::printf("art: %zu sprites on %zu pages (%zu of them 16-bit), %zu sounds%s\n",
+                sprites.size(), pages.size(), static_cast<size_t>(sixteen), sounds.size(),
+                errors ? " (see the problems above)" : "");
     return 0;
 }

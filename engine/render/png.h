@@ -1,0 +1,47 @@
+// PNG in and out for the renderer: atlas pages decoded straight into the pixels GL takes,
+// and screenshots written fast. Natively libpng streams rows (no whole-image temporary);
+// the browser build uses stb_image. Both are safe to call from worker threads.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine::render {
+
+enum class PixelFormat {
+    Rgba8,  // premultiplied RGBA, 4 bytes a pixel
+    Rgb565, // 16-bit RGB, 2 bytes a pixel (opaque pages)
+};
+
+struct FreePixels {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+
+struct PagePixels {
+    int width = 0, height = 0;
+    PixelFormat format = PixelFormat::Rgba8;
+    std::unique_ptr<uint8_t, FreePixels> data; // rows top-down, tightly packed; null on failure
+    std::string error;                         // why there are no pixels
+    size_t bytes() const {
+        return static_cast<size_t>(width) * height * (format == PixelFormat::Rgb565 ? 2 : 4);
+    }
+};
+
+// Decodes a page file into `format`. An RGBA page whose file is not premultiplied yet is
+// premultiplied on the way (older manifests, hand-made pages).
+PagePixels decodePage(const std::string& path, PixelFormat format, bool premultiplied);
+
+// Runs a decode on a worker thread where the build has threads; the browser build, which
+// has none, decodes when the result is asked for.
+std::future<PagePixels> decodePageAsync(std::function<PagePixels()> decode);
+
+// Top-down RGBA rows as a PNG file, quickly (little compression). False when the file
+// cannot be written.
+bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba);
+
+} // namespace engine::render

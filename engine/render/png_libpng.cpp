@@ -1,0 +1,150 @@
+// Native PNG: libpng reads a page row by row into its final buffer, converting each row as
+// it arrives (RGB565 pages through one row of scratch), so a decode holds the page once.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/render/png.h"
+
+namespace engine::render {
+
+namespace {
+
+struct File {
+    std::FILE* f;
+    explicit File(const std::string& path, const char* mode) : f(std::fopen(path.c_str(), mode)) {}
+    ~File() {
+        if (f) std::fclose(f);
+    }
+};
+
+void onError(png_structp png, png_const_charp message) {
+    auto* why = static_cast<std::string*>(png_get_error_ptr(png));
+    if (why) *why = message;
+    png_longjmp(png, 1);
+}
+void onWarning(png_structp, png_const_charp) {}
+
+// Reads the rows once libpng is set up; false (with `why` set) when libpng gave up. Nothing
+// here outlives a longjmp but what the caller owns.
+bool readRows(png_structp png, png_infop info, PagePixels& out, bool premultiplied,
+              std::vector<uint8_t>& scratch, std::string& why) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    if (out.format == PixelFormat::Rgba8)
+        png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    else
+        png_set_strip_alpha(png);
+    png_read_update_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    const size_t channels = out.format == PixelFormat::Rgba8 ? 4 : 3;
+    if (w == 0 || h == 0 || w > 16384 || h > 16384 || rowBytes != w * channels ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+        why = "an unsupported layout";
+        return false;
+    }
+    out.width = static_cast<int>(w);
+    out.height = static_cast<int>(h);
+    out.data.reset(static_cast<uint8_t*>(std::malloc(out.bytes())));
+    if (!out.data) {
+        why = "out of memory";
+        return false;
+    }
+    if (out.format == PixelFormat::Rgba8) {
+        for (png_uint_32 y = 0; y < h; ++y) {
+            uint8_t* row = out.data.get() + static_cast<size_t>(y) * w * 4;
+            png_read_row(png, row, nullptr);
+            if (premultiplied) continue;
+            for (png_uint_32 x = 0; x < w; ++x) {
+                uint8_t* p = row + x * 4;
+                for (int c = 0; c < 3; ++c)
+                    p[c] = static_cast<uint8_t>((p[c] * p[3] + 127) / 255);
+            }
+        }
+    } else {
+        scratch.resize(rowBytes);
+        auto* dst = reinterpret_cast<uint16_t*>(out.data.get());
+        for (png_uint_32 y = 0; y < h; ++y) {
+            png_read_row(png, scratch.data(), nullptr);
+            const uint8_t* p = scratch.data();
+            for (png_uint_32 x = 0; x < w; ++x, p += 3)
+                *dst++ =
+                    static_cast<uint16_t>(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
+        }
+    }
+    png_read_end(png, nullptr);
+    return true;
+}
+
+} // namespace
+
+PagePixels decodePage(const std::string& path, PixelFormat format, bool premultiplied) {
+    PagePixels out;
+    out.format = format;
+    File file(path, "rb");
+    if (!file.f) {
+        out.error = "cannot be opened";
+        return out;
+    }
+    std::string why;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, onError, onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<uint8_t> scratch;
+    bool ok = png && info;
+    if (ok) {
+        png_init_io(png, file.f);
+        ok = readRows(png, info, out, premultiplied, scratch, why);
+    } else {
+        why = "out of memory";
+    }
+    png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
+    if (!ok) {
+        out.data.reset();
+        out.width = out.height = 0;
+        out.error = "cannot be decoded (" + why + ")";
+    }
+    return out;
+}
+
+std::future<PagePixels> decodePageAsync(std::function<PagePixels()> decode) {
+    return std::async(std::launch::async, std::move(decode));
+}
+
+bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
+    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return false;
+    File file(path, "wb");
+    if (!file.f) return false;
+    std::string why;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &why, onError, onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(png ? &png : nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file.f);
+    // Screenshots are read back by tests and people, not shipped: speed over size.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y)
+        png_write_row(png, rgba.data() + static_cast<size_t>(y) * w * 4);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fflush(file.f) == 0 && !std::ferror(file.f);
+}
+
+} // namespace engine::render

@@ -1,0 +1,57 @@
+// Browser PNG: stb_image decodes a page whole, then it is converted in place (RGB565 pages
+// shrink into the front of the same buffer); stb_image_write writes screenshots.
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/render/png.h"
+
+#define STBI_ONLY_PNG
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace engine::render {
+
+PagePixels decodePage(const std::string& path, PixelFormat format, bool premultiplied) {
+    PagePixels out;
+    out.format = format;
+    int n = 0;
+    const int channels = format == PixelFormat::Rgba8 ? 4 : 3;
+    stbi_uc* px = stbi_load(path.c_str(), &out.width, &out.height, &n, channels);
+    if (!px) {
+        out.error = std::string("cannot be decoded (") + stbi_failure_reason() + ")";
+        return out;
+    }
+    const size_t count = static_cast<size_t>(out.width) * out.height;
+    if (format == PixelFormat::Rgba8) {
+        if (!premultiplied)
+            for (size_t i = 0; i < count; ++i)
+                for (int c = 0; c < 3; ++c)
+                    px[i * 4 + c] =
+                        static_cast<stbi_uc>((px[i * 4 + c] * px[i * 4 + 3] + 127) / 255);
+    } else {
+        auto* dst = reinterpret_cast<uint16_t*>(px);
+        for (size_t i = 0; i < count; ++i) {
+            const stbi_uc* s = px + i * 3;
+            const uint16_t v =
+                static_cast<uint16_t>(((s[0] >> 3) << 11) | ((s[1] >> 2) << 5) | (s[2] >> 3));
+            std::memcpy(dst + i, &v, 2); // i * 2 <= i * 3: never ahead of what is read
+        }
+    }
+    out.data.reset(px); // stb_image allocates with malloc
+    return out;
+}
+
+std::future<PagePixels> decodePageAsync(std::function<PagePixels()> decode) {
+    return std::async(std::launch::deferred, std::move(decode));
+}
+
+bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
+    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return false;
+    return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+}
+
+} // namespace engine::render
