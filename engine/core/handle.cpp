@@ -36,8 +36,4 @@ void release(Handle h) {
 
 } // namespace handles
 
-void absentReference(const char* typeName) {
-    contentError(std::string("reference to ") + typeName + " is not set or its target is gone");
-}
-
 } // namespace engine

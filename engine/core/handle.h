@@ -3,7 +3,9 @@
 // Every object and component owns a slot in one process-wide table; a slot carries a
 // generation that changes when its owner is destroyed. A Ref<T> keeps (slot, generation)
 // and so tests false once its target is gone, whatever scene or engine owned it.
-// Dereferencing an absent Ref raises a content error, never undefined behaviour.
+// Dereferencing an absent Ref raises a content error, never undefined behaviour: the line
+// names the reflected field that holds the Ref ("shampo is not set or is gone (ShampoDrag on
+// Bottle)"), so game code can use its references as the algorithm does, unguarded.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -58,7 +60,8 @@ private:
     Handle handle_;
 };
 
-[[noreturn]] void absentReference(const char* typeName);
+// Raises the content error for a dead Ref at `ref`, naming the reflected field that holds it.
+[[noreturn]] void absentReference(const void* ref, const char* typeName);
 
 template <class T> class Ref {
 public:
@@ -77,7 +80,7 @@ public:
     T& operator*() const { return deref(); }
     T& deref() const {
         T* p = get();
-        if (!p) absentReference(T::staticTypeName());
+        if (!p) absentReference(this, T::staticTypeName());
         return *p;
     }
     Handle handle() const { return handle_; }

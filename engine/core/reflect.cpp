@@ -223,4 +223,52 @@ Event eventFromValue(const Value& v) {
     return e;
 }
 
+// ---- naming a dead reference -------------------------------------------------------------
+
+namespace {
+std::string located(const FieldInfo& f, long long at) {
+    return at == FieldInfo::kWhole ? f.name : f.name + "[" + std::to_string(at) + "]";
+}
+
+std::string findIn(const GameObject& o, const void* ref) {
+    for (const auto& c : o.components())
+        for (const FieldInfo* f : c->type().allFields()) {
+            if (f->isStatic || !f->locate) continue;
+            const long long at = f->locate(c.get(), ref);
+            if (at != FieldInfo::kNowhere)
+                return located(*f, at) + " is not set or is gone (" + c->type().name + " on " +
+                       o.path() + ")";
+        }
+    for (const auto& child : o.children()) {
+        std::string found = findIn(*child, ref);
+        if (!found.empty()) return found;
+    }
+    return "";
+}
+} // namespace
+
+std::string describeReference(const void* ref) {
+    for (const TypeInfo* t : types::all())
+        for (const FieldInfo& f : t->fields) {
+            if (!f.isStatic || !f.locate) continue;
+            const long long at = f.locate(nullptr, ref);
+            if (at == FieldInfo::kNowhere) continue;
+            if (f.name == "Instance" || f.name == "instance")
+                return "no " + t->name + " in the scene";
+            return located(f, at) + " is not set or is gone (static of " + t->name + ")";
+        }
+    if (Engine* e = Engine::currentOrNull())
+        for (const GameObject* root : e->roots()) {
+            std::string found = findIn(*root, ref);
+            if (!found.empty()) return found;
+        }
+    return "";
+}
+
+void absentReference(const void* ref, const char* typeName) {
+    const std::string field = describeReference(ref);
+    if (!field.empty()) contentError(field);
+    contentError(std::string("reference to ") + typeName + " is not set or its target is gone");
+}
+
 } // namespace engine

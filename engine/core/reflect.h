@@ -14,6 +14,7 @@
 //       r.order(-100);                   // execution order: lower runs first
 //   }
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,7 +58,18 @@ struct FieldInfo {
     bool isStatic = false;
     std::function<Value(const Component*)> get;
     std::function<void(Component*, const Value&)> set; // raises ContentError on a bad value
+    // Reference fields: where `ref` (the address of a Ref) lies in this field of the component
+    // (null for a static field): kWhole for the field itself, the index for an entry of a
+    // list, kNowhere otherwise. It lets a dead reference name its field.
+    static constexpr long long kWhole = -1, kNowhere = -2;
+    std::function<long long(const Component*, const void* ref)> locate;
 };
+
+// "shampo is not set or is gone (ShampoDrag on Bottle)", "ShampoDrops1[3] is not set or is
+// gone (References on Hub)", "no References in the scene" for a static instance: names the
+// reflected field that holds the Ref at that address, among the running engine's components
+// and the types' static fields; empty when no field holds it (a copy on the stack).
+std::string describeReference(const void* ref);
 
 enum class ArgKind { None, Int, Float, String, Bool, Object };
 
@@ -219,6 +231,24 @@ template <> struct ArgTraits<GameObject*> {
     static GameObject* from(const Value& v) { return objectFromValue(v); }
 };
 
+template <class F> struct RefLocator { static constexpr bool kRef = false; };
+template <class X> struct RefLocator<Ref<X>> {
+    static constexpr bool kRef = true;
+    static long long at(const Ref<X>& field, const void* ref) {
+        return static_cast<const void*>(&field) == ref ? FieldInfo::kWhole : FieldInfo::kNowhere;
+    }
+};
+template <class X> struct RefLocator<std::vector<Ref<X>>> {
+    static constexpr bool kRef = true;
+    static long long at(const std::vector<Ref<X>>& list, const void* ref) {
+        const auto here = reinterpret_cast<uintptr_t>(ref);
+        const auto first = reinterpret_cast<uintptr_t>(list.data());
+        const auto end = first + list.size() * sizeof(Ref<X>);
+        if (list.empty() || here < first || here >= end) return FieldInfo::kNowhere;
+        return static_cast<long long>((here - first) / sizeof(Ref<X>));
+    }
+};
+
 template <class T> class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& t) : t_(t) {}
@@ -233,6 +263,26 @@ public:
         f.set = [member](Component* c, const Value& v) {
             static_cast<T*>(c)->*member = Traits<F>::from(v);
         };
+        if constexpr (RefLocator<F>::kRef)
+            f.locate = [member](const Component* c, const void* ref) {
+                return RefLocator<F>::at(static_cast<const T*>(c)->*member, ref);
+            };
+        return add(std::move(f));
+    }
+    // A field kept inside a member (an array of records): `access` returns it by reference.
+    template <class F, class A>
+    requires std::is_invocable_r_v<F&, A, T&> TypeBuilder& fieldAt(const char* name, A access) {
+        FieldInfo f{name, Traits<F>::type(), false, nullptr, nullptr};
+        f.get = [access](const Component* c) {
+            return Traits<F>::to(access(*const_cast<T*>(static_cast<const T*>(c))));
+        };
+        f.set = [access](Component* c, const Value& v) {
+            access(*static_cast<T*>(c)) = Traits<F>::from(v);
+        };
+        if constexpr (RefLocator<F>::kRef)
+            f.locate = [access](const Component* c, const void* ref) {
+                return RefLocator<F>::at(access(*const_cast<T*>(static_cast<const T*>(c))), ref);
+            };
         return add(std::move(f));
     }
     // A field read and written through accessors (built-in state such as Image.fill).
@@ -251,6 +301,10 @@ public:
         FieldInfo f{name, Traits<F>::type(), true, nullptr, nullptr};
         f.get = [variable](const Component*) { return Traits<F>::to(*variable); };
         f.set = [variable](Component*, const Value& v) { *variable = Traits<F>::from(v); };
+        if constexpr (RefLocator<F>::kRef)
+            f.locate = [variable](const Component*, const void* ref) {
+                return RefLocator<F>::at(*variable, ref);
+            };
         return add(std::move(f));
     }
 

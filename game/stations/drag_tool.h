@@ -46,6 +46,8 @@ public:
 
     const engine::tween::Tween& returnTween() const { return return_; }
 
+    // Stops the way home where it is (no arrival).
+    void endReturn() { return_.kill(); }
     // The tool is done: its BoxCollider off (a content error without one), sent off to a
     // world point with an out-bounce. The latch opens when it has arrived there; a station
     // that waits for the leave awaits it.

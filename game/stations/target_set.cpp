@@ -67,13 +67,7 @@ engine::Sprite& pictureOf(GameObject& target) {
 void TargetSet::showPicture(GameObject& target) { pictureOf(target).setEnabled(true); }
 void TargetSet::hidePicture(GameObject& target) { pictureOf(target).setEnabled(false); }
 
-SALON_REFLECT(TargetSet, r) {
-    r.property<int>(
-        "count", [](const TargetSet* s) { return s->progress.count; },
-        [](TargetSet* s, int v) { s->progress.count = v; });
-    r.property<int>(
-        "needed", [](const TargetSet* s) { return s->progress.needed; },
-        [](TargetSet* s, int v) { s->progress.needed = v; });
-}
+// A station reflects the count under its own names.
+SALON_REFLECT(TargetSet, r) {}
 
 } // namespace game::stations

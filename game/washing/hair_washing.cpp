@@ -3,13 +3,12 @@
 #include "engine/core/scenes.h"
 #include "game/services/ads/ads_manager.h"
 #include "game/shell/keys.h"
+#include "game/stations/steps.h"
 #include "game/washing/checked.h"
 
 namespace game {
 
-using washing::entryName;
-using washing::need;
-using washing::step;
+using stations::steps;
 
 const char* HairWashing::sceneForHair(int hairNumber) {
     switch (hairNumber) {
@@ -29,32 +28,39 @@ const char* HairWashing::sceneForHair(int hairNumber) {
 }
 
 void HairWashing::start() {
-    const char* m = "Start";
-    step(*this, m, [&] { AdsManager::Required().ShowBanner(); });
     const int character = engine().prefs().getInt(keys::CharacterNumber);
-    for (size_t i = 0; i < characters.size(); ++i)
-        step(*this, m, [&] {
-            need(characters[i], entryName("characters", i))
-                .setActive(character == static_cast<int>(i) + 1);
-        });
-    if (_canSkip) step(*this, m, [&] { need(skipBtn, "skipBtn").setActive(true); });
-    step(*this, m, [&] { AdsManager::Required().ShowInterstitial({"HairWashstrt"}); });
+    steps(*this, "Start",
+          {
+              [&] { AdsManager::Required().ShowBanner(); },
+              [&] {
+                  for (size_t i = 0; i < characters.size(); ++i)
+                      engine().guarded(this, "Start", [&] {
+                          characters[i]->setActive(character == static_cast<int>(i) + 1);
+                      });
+              },
+              [&] {
+                  if (_canSkip) skipBtn->setActive(true);
+              },
+              [&] { AdsManager::Required().ShowInterstitial({"HairWashstrt"}); },
+          });
 }
 
 void HairWashing::ToMaking() {
-    const char* m = "ToMaking";
-    step(*this, m, [&] { need(loadingPanel, "loadingPanel").setActive(true); });
     const int hair = engine().prefs().getInt(keys::HairNumber);
-    step(*this, m, [&] { engine().scenes().load(sceneForHair(hair)); });
+    steps(*this, "ToMaking",
+          {
+              [&] { loadingPanel->setActive(true); },
+              [&] { engine().scenes().load(sceneForHair(hair)); },
+          });
     _canSkip = true;
 }
 
 void HairWashing::ToMain() {
-    step(*this, "ToMain", [&] { need(loadingPanel, "loadingPanel").setActive(true); });
+    engine().guarded(this, "ToMain", [&] { loadingPanel->setActive(true); });
     engine().scenes().load("menu");
 }
 
-void HairWashing::SkipBtnClicked() { need(skipPanel, "skipPanel").setActive(true); }
+void HairWashing::SkipBtnClicked() { skipPanel->setActive(true); }
 
 void HairWashing::RewardAfterWatchAd() { ToMaking(); }
 

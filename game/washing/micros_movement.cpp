@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/stations/steps.h"
 #include "game/washing/checked.h"
 #include "game/washing/shell_calls.h"
 #include "game/washing/wash_tools.h"
@@ -10,8 +11,6 @@
 namespace game {
 
 using engine::Vec3;
-using washing::need;
-using washing::step;
 
 namespace {
 
@@ -78,13 +77,12 @@ void MicrosMovement::onPointerDown(const engine::PointerEvent&) {
     // One louse, one kill: a quick second tap on a shrinking louse does nothing.
     if (squashed_ || collapsed()) return;
     squashed_ = true;
-    step(*this, "OnPointerDown", [&] { need(germsKillSound, "germsKillSound").play(); });
-    step(*this, "OnPointerDown", [&] {
-        Combdrag* comb = Combdrag::instance();
-        if (!comb) engine::contentError("no Combdrag in the scene");
-        comb->KillLace();
-    });
-    step(*this, "OnPointerDown", [&] { washing::popUp(gameObject(), "the louse"); });
+    stations::steps(*this, "OnPointerDown",
+                    {
+                        [&] { germsKillSound->play(); },
+                        [&] { Combdrag::Instance->KillLace(); },
+                        [&] { washing::popUp(gameObject(), "the louse"); },
+                    });
 }
 
 SALON_REFLECT(MicrosMovement, r) {

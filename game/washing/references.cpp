@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "game/services/ads/ads_manager.h"
 #include "game/shell/keys.h"
+#include "game/stations/steps.h"
 #include "game/washing/checked.h"
 #include "game/washing/shell_calls.h"
 
@@ -14,9 +15,7 @@ namespace game {
 using engine::GameObject;
 using engine::Ref;
 using washing::entryName;
-using washing::need;
 using washing::needOn;
-using washing::step;
 
 namespace {
 
@@ -86,9 +85,9 @@ void References::start() {
 void References::prepareFirstCharacter() {
     CharacterTargets& t = targets[0];
     for (size_t i = 0; i < t.OilMask.size(); ++i)
-        step(*this, "Start", [&] {
+        engine().guarded(this, "Start", [&] {
             const std::string name = entryName("OilMask1", i);
-            GameObject& spot = need(t.OilMask[i], name);
+            GameObject& spot = *t.OilMask[i];
             needOn<engine::SpriteMask>(spot, name).setEnabled(false);
             needOn<engine::CircleCollider>(spot, name).setEnabled(true);
         });
@@ -96,9 +95,9 @@ void References::prepareFirstCharacter() {
          {TargetList::ShampoDrops, TargetList::shampoBubbles, TargetList::waterDrops}) {
         const ObjectList& list = t.*memberOf(which);
         for (size_t i = 0; i < list.size(); ++i)
-            step(*this, "Start", [&] {
+            engine().guarded(this, "Start", [&] {
                 const std::string name = entryName(listName(which, 1), i);
-                GameObject& target = need(list[i], name);
+                GameObject& target = *list[i];
                 needOn<engine::Sprite>(target, name).setEnabled(false);
                 needOn<engine::CircleCollider>(target, name).setEnabled(true);
             });
@@ -114,23 +113,24 @@ void References::SetFillAmountAddAmount(int numberOfMasks) {
                                     "a stage that needs " + std::to_string(numberOfMasks) +
                                         " contacts; the bar moves by 1 per contact");
     _addAmountInFillBarAfterEachCollide = amount;
-    step(*this, "SetFillAmountAddAmount", [&] { need(fillBar, "fillBar").setFill(0); });
-    step(*this, "SetFillAmountAddAmount",
-         [&] { need(progressBar, "progressBar").setActive(true); });
+    stations::steps(*this, "SetFillAmountAddAmount",
+                    {
+                        [&] { fillBar->setFill(0); },
+                        [&] { progressBar->setActive(true); },
+                    });
     engine::log::info("Fill Bar Amount : " + floatText(amount));
 }
 
 void References::UpdateFillBarValue() {
-    engine::Image& bar = need(fillBar, "fillBar");
+    engine::Image& bar = *fillBar;
     bar.setFill(bar.fill() + _addAmountInFillBarAfterEachCollide);
     if (static_cast<double>(bar.fill()) >= 0.98) washing::playCompleteEffect();
 }
 
 void References::shampoDropsEnableCol(const ObjectList& drops, const std::string& listName) {
     for (size_t i = 0; i < drops.size(); ++i)
-        step(*this, "shampoDropsEnableCol", [&] {
-            const std::string name = entryName(listName, i);
-            needOn<engine::CircleCollider>(need(drops[i], name), name).setEnabled(true);
+        engine().guarded(this, "shampoDropsEnableCol", [&] {
+            needOn<engine::CircleCollider>(*drops[i], entryName(listName, i)).setEnabled(true);
         });
 }
 
@@ -139,11 +139,13 @@ engine::Task References::LicesPopUps(ObjectList Lices, std::string listName) {
     for (int k = 0; k < n; ++k) {
         const int r = engine().random().range(0, n);
         rand = r;
-        step(*this, "LicesPopUps", [&] {
+        engine().guarded(this, "LicesPopUps", [&] {
+            // The list is this sequence's copy: name the entry as the hub's list.
             const std::string name = entryName(listName, static_cast<size_t>(r));
-            GameObject& louse = need(Lices[static_cast<size_t>(r)], name);
-            louse.setActive(true);
-            washing::popUp(louse, name);
+            GameObject* louse = Lices[static_cast<size_t>(r)].get();
+            if (!louse) engine::contentError(name + " is not set or is gone");
+            louse->setActive(true);
+            washing::popUp(*louse, name);
         });
         co_await engine::wait(0.2f);
     }
@@ -153,24 +155,20 @@ void References::LicesFunc(const ObjectList& Lices) {
     startCoroutine(LicesPopUps(Lices), "LicesPopUps");
 }
 
-void References::hideEntry(const Ref<GameObject>& entry, const std::string& name) {
-    step(*this, "DisableLices", [&] { need(entry, name).setActive(false); });
-}
-
 void References::DisableLices(const ObjectList& Lices) {
-    for (size_t i = 0; i < Lices.size(); ++i)
-        hideEntry(Lices[i], entryName("Lices", i));
-    for (int c = 1; c <= washing::kCharacters; ++c) {
-        const ObjectList& list = targets[static_cast<size_t>(c - 1)].lices;
-        if (&list == &Lices) continue;
-        for (size_t i = 0; i < list.size(); ++i)
-            hideEntry(list[i], entryName(listName(TargetList::lices, c), i));
-    }
+    auto hide = [&](const Ref<GameObject>& louse) {
+        engine().guarded(this, "DisableLices", [&] { louse->setActive(false); });
+    };
+    for (const auto& louse : Lices)
+        hide(louse);
+    for (const CharacterTargets& t : targets)
+        if (&t.lices != &Lices)
+            for (const auto& louse : t.lices)
+                hide(louse);
 }
 
 void References::UpdateInsectKillerText(int killAmount) {
-    need(insectAmountText, "insectAmountText").text =
-        std::to_string(killAmount) + " / " + std::to_string(totalInsect);
+    insectAmountText->text = std::to_string(killAmount) + " / " + std::to_string(totalInsect);
 }
 
 engine::Task References::EnableIndicator() {
@@ -180,16 +178,15 @@ engine::Task References::EnableIndicator() {
 
 void References::PlayAppreciationSound() {
     if (appreciation_sounds.empty()) engine::contentError("appreciation_sounds is empty");
-    engine::SoundSource& audio = need(myAudio, "myAudio");
+    engine::SoundSource& audio = *myAudio;
     const int pick = engine().random().range(0, static_cast<int>(appreciation_sounds.size()));
     audio.clip = appreciation_sounds[static_cast<size_t>(pick)];
     audio.play();
 }
 
 void References::Play_V0() {
-    engine::SoundSource& audio = need(myAudio, "myAudio");
-    audio.clip = vo_killGerms;
-    audio.play();
+    myAudio->clip = vo_killGerms;
+    myAudio->play();
 }
 
 void References::MainItemStatus(bool _status) {
@@ -203,10 +200,13 @@ void References::MainItemStatus(bool _status) {
 }
 
 engine::Task References::AdsCall() {
-    step(*this, "AdsCall", [&] { need(AdLoading, "AdLoading").setActive(true); });
+    engine().guarded(this, "AdsCall", [&] { AdLoading->setActive(true); });
     co_await engine::wait(2);
-    step(*this, "AdsCall", [&] { need(AdLoading, "AdLoading").setActive(false); });
-    step(*this, "AdsCall", [&] { AdsManager::Required().ShowInterstitial({"Reference"}); });
+    stations::steps(*this, "AdsCall",
+                    {
+                        [&] { AdLoading->setActive(false); },
+                        [&] { AdsManager::Required().ShowInterstitial({"Reference"}); },
+                    });
 }
 
 SALON_REFLECT(References, r) {
@@ -217,15 +217,12 @@ SALON_REFLECT(References, r) {
              {TargetList::OilMask, TargetList::ShampoDrops, TargetList::shampoBubbles,
               TargetList::waterDrops, TargetList::lices}) {
             ObjectList CharacterTargets::*m = memberOf(which);
-            r.property<ObjectList>(
-                References::listName(which, c).c_str(),
-                [i, m](const References* h) { return h->targets[i].*m; },
-                [i, m](References* h, ObjectList v) { h->targets[i].*m = std::move(v); });
+            r.fieldAt<ObjectList>(References::listName(which, c).c_str(),
+                                  [i, m](References& h) -> ObjectList& { return h.targets[i].*m; });
         }
-        r.property<Ref<GameObject>>(
+        r.fieldAt<Ref<GameObject>>(
             ("oilyLayer" + std::to_string(c)).c_str(),
-            [i](const References* h) { return h->targets[i].oilyLayer; },
-            [i](References* h, Ref<GameObject> v) { h->targets[i].oilyLayer = v; });
+            [i](References& h) -> Ref<GameObject>& { return h.targets[i].oilyLayer; });
     }
     r.field("progressBar", &References::progressBar);
     r.field("fillBar", &References::fillBar);

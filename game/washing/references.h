@@ -77,7 +77,6 @@ public:
 
 private:
     void prepareFirstCharacter();
-    void hideEntry(const engine::Ref<engine::GameObject>& entry, const std::string& name);
 };
 
 } // namespace game

@@ -8,42 +8,10 @@
 
 namespace game {
 
-using engine::CircleCollider;
 using engine::GameObject;
 using washing::needOn;
-using washing::step;
 
-namespace {
-
-References& hub() {
-    References* h = References::instance();
-    if (!h) engine::contentError("no References in the scene");
-    return *h;
-}
-
-const char* kOnEnter = "OnTriggerEnter";
-
-} // namespace
-
-CircleCollider* WashCounter::countable(GameObject& target) {
-    auto* collider = target.getComponent<CircleCollider>();
-    if (!collider) {
-        engine().reportContentError(this, kOnEnter,
-                                    "target " + target.path() + " has no CircleCollider");
-        return nullptr;
-    }
-    // Two reports for one target in one frame count it once: the first switched it off.
-    return collider->enabled() ? collider : nullptr;
-}
-
-void WashCounter::countTarget(CircleCollider& collider) {
-    collider.setEnabled(false);
-    step(*this, kOnEnter, [&] { hub().UpdateFillBarValue(); });
-}
-
-void WashCounter::showSprite(GameObject& target, bool shown) {
-    step(*this, kOnEnter, [&] { needOn<engine::Sprite>(target, "target").setEnabled(shown); });
-}
+void WashCounter::counted(GameObject&) { References::Instance->UpdateFillBarValue(); }
 
 void WashCounter::playOwnSound(bool restart) {
     auto* source = gameObject().getComponent<engine::SoundSource>();
@@ -51,156 +19,83 @@ void WashCounter::playOwnSound(bool restart) {
     if (restart || !source->isPlaying()) source->play();
 }
 
-// ---- the shampoo bottles -----------------------------------------------------------------
-
-// Both bottles: the drop shows and plays its one-shot animation.
-bool WashCounter::countDrop(GameObject& target, int& counter) {
-    if (!target.compareTag("shampoDrop")) return false;
-    CircleCollider* collider = countable(target);
-    if (!collider) return false;
-    ++counter;
-    showSprite(target, true);
-    collider->setEnabled(false);
-    step(*this, kOnEnter, [&] { needOn<engine::Animation>(target, "target").play(); });
-    step(*this, kOnEnter, [&] { hub().UpdateFillBarValue(); });
-    return true;
+void WashCounter::playAnimation(GameObject& target) {
+    needOn<engine::Animation>(target, "target").play();
 }
 
-void ShampoBottle::start() {
-    Instance = this;
-    maskCounter = 0;
-}
+// Every counter registers itself as soon as it is enabled (the tools begin their stages from
+// their own start, which may run first) and starts the scene at zero.
+#define WASH_COUNTER_START(T)                                                                      \
+    void T::onEnable() { Instance = this; }                                                        \
+    void T::start() {                                                                              \
+        Instance = this;                                                                           \
+        progress.count = 0;                                                                        \
+    }
+WASH_COUNTER_START(ShampoBottle)
+WASH_COUNTER_START(Shampoo_Vorla)
+WASH_COUNTER_START(sponge)
+WASH_COUNTER_START(shower)
+WASH_COUNTER_START(towel)
+WASH_COUNTER_START(OilBottle)
+#undef WASH_COUNTER_START
 
-void ShampoBottle::onTriggerEnter(engine::Collider& other) {
-    countDrop(other.gameObject(), maskCounter);
-}
+ShampoBottle::ShampoBottle() { on("shampoDrop").counts().then(showPicture).then(playAnimation); }
 
-void Shampoo_Vorla::start() {
-    Instance = this;
-    countMask = 0;
-}
-
-void Shampoo_Vorla::onTriggerEnter(engine::Collider& other) {
-    if (countDrop(other.gameObject(), countMask)) playOwnSound(true);
-}
-
-// ---- sponge, shower, towel ---------------------------------------------------------------
-
-void sponge::start() {
-    Instance = this;
-    maskCounter = 0;
-}
-
-void sponge::onTriggerEnter(engine::Collider& other) {
-    GameObject& target = other.gameObject();
-    if (target.compareTag("shampoDrop")) showSprite(target, false); // wiped away, no count
-    if (target.compareTag("ShampoBubble")) {
-        CircleCollider* collider = countable(target);
-        if (!collider) return;
-        ++maskCounter;
-        showSprite(target, true);
-        countTarget(*collider);
+Shampoo_Vorla::Shampoo_Vorla() {
+    on("shampoDrop").counts().then(showPicture).then(playAnimation).then([this](GameObject&) {
         playOwnSound(true);
-    }
+    });
 }
 
-void sponge::onTriggerExit(engine::Collider& other) {
-    if (!other.gameObject().compareTag("ShampoBubble")) return;
-    if (auto* source = gameObject().getComponent<engine::SoundSource>()) source->stop();
+sponge::sponge() {
+    on("shampoDrop").then(hidePicture); // wiped away, no count
+    on("ShampoBubble").counts().then(showPicture).then([this](GameObject&) { playOwnSound(true); });
+    onLeave("ShampoBubble").then([this](GameObject&) {
+        if (auto* source = gameObject().getComponent<engine::SoundSource>()) source->stop();
+    });
 }
 
-void shower::start() {
-    Instance = this;
-    maskCounter = 0;
+shower::shower() {
+    // The water lands on the hair; the towel counts the drop later.
+    on("waterDrop").then(showPicture).then([](GameObject& drop) {
+        needOn<engine::CircleCollider>(drop, "target").setEnabled(false);
+    });
+    on("ShampoBubble").counts().then(hidePicture).then([this](GameObject&) {
+        if (gameObject().childCount() > 0)
+            if (auto* stream = gameObject().child(0).getComponent<engine::SoundSource>())
+                stream->play();
+    });
+    on("shampoDrop").then(hidePicture);
 }
 
-void shower::onTriggerEnter(engine::Collider& other) {
-    GameObject& target = other.gameObject();
-    if (target.compareTag("waterDrop")) {
-        // The water lands on the hair; the towel counts the drop later.
-        showSprite(target, true);
-        step(*this, kOnEnter, [&] { needOn<CircleCollider>(target, "target").setEnabled(false); });
-    }
-    if (target.compareTag("ShampoBubble")) {
-        CircleCollider* collider = countable(target);
-        if (collider) {
-            ++maskCounter;
-            showSprite(target, false);
-            countTarget(*collider);
-            if (gameObject().childCount() > 0)
-                if (auto* stream = gameObject().child(0).getComponent<engine::SoundSource>())
-                    stream->play();
-        }
-    }
-    if (target.compareTag("shampoDrop")) showSprite(target, false);
+towel::towel() {
+    on("waterDrop").counts().then(hidePicture).then([this](GameObject&) { playOwnSound(false); });
+    on("shampoDrop").then(hidePicture).then([this](GameObject&) { playOwnSound(false); });
 }
 
-void towel::start() {
-    Instance = this;
-    maskCounter = 0;
-}
-
-void towel::onTriggerEnter(engine::Collider& other) {
-    GameObject& target = other.gameObject();
-    if (target.compareTag("waterDrop")) {
-        CircleCollider* collider = countable(target);
-        if (collider) {
-            ++maskCounter;
-            showSprite(target, false);
-            countTarget(*collider);
-            playOwnSound(false);
-        }
-    }
-    if (target.compareTag("shampoDrop")) {
-        showSprite(target, false);
-        playOwnSound(false);
-    }
-}
-
-// ---- oil ---------------------------------------------------------------------------------
-
-void OilBottle::start() {
-    Instance = this;
-    maskCounter = 0;
-}
-
-void OilBottle::onTriggerEnter(engine::Collider& other) {
-    GameObject& target = other.gameObject();
-    if (!target.compareTag("Oil")) return;
-    CircleCollider* collider = countable(target);
-    if (!collider) return;
-    ++maskCounter;
-    step(*this, kOnEnter, [&] { needOn<engine::SpriteMask>(target, "oil spot").setEnabled(true); });
-    countTarget(*collider);
-    playOwnSound(true);
+OilBottle::OilBottle() {
+    on("Oil")
+        .counts()
+        .then(
+            [](GameObject& spot) { needOn<engine::SpriteMask>(spot, "oil spot").setEnabled(true); })
+        .then([this](GameObject&) { playOwnSound(true); });
 }
 
 // ---- reflection --------------------------------------------------------------------------
 
-SALON_REFLECT(WashCounter, r) {}
-SALON_REFLECT_DERIVED(ShampoBottle, WashCounter, r) {
-    r.staticField("Instance", &ShampoBottle::Instance);
-    r.field("maskCounter", &ShampoBottle::maskCounter);
+namespace {
+template <class T> void reflectCount(engine::TypeBuilder<T>& r, const char* name) {
+    r.template staticField("Instance", &T::Instance);
+    r.template fieldAt<int>(name, [](T& c) -> int& { return c.progress.count; });
 }
-SALON_REFLECT_DERIVED(Shampoo_Vorla, WashCounter, r) {
-    r.staticField("Instance", &Shampoo_Vorla::Instance);
-    r.field("countMask", &Shampoo_Vorla::countMask);
-}
-SALON_REFLECT_DERIVED(sponge, WashCounter, r) {
-    r.staticField("Instance", &sponge::Instance);
-    r.field("maskCounter", &sponge::maskCounter);
-}
-SALON_REFLECT_DERIVED(shower, WashCounter, r) {
-    r.staticField("Instance", &shower::Instance);
-    r.field("maskCounter", &shower::maskCounter);
-}
-SALON_REFLECT_DERIVED(towel, WashCounter, r) {
-    r.staticField("Instance", &towel::Instance);
-    r.field("maskCounter", &towel::maskCounter);
-}
-SALON_REFLECT_DERIVED(OilBottle, WashCounter, r) {
-    r.staticField("Instance", &OilBottle::Instance);
-    r.field("maskCounter", &OilBottle::maskCounter);
-}
+} // namespace
+
+SALON_REFLECT_DERIVED(WashCounter, stations::TargetSet, r) {}
+SALON_REFLECT_DERIVED(ShampoBottle, WashCounter, r) { reflectCount(r, "maskCounter"); }
+SALON_REFLECT_DERIVED(Shampoo_Vorla, WashCounter, r) { reflectCount(r, "countMask"); }
+SALON_REFLECT_DERIVED(sponge, WashCounter, r) { reflectCount(r, "maskCounter"); }
+SALON_REFLECT_DERIVED(shower, WashCounter, r) { reflectCount(r, "maskCounter"); }
+SALON_REFLECT_DERIVED(towel, WashCounter, r) { reflectCount(r, "maskCounter"); }
+SALON_REFLECT_DERIVED(OilBottle, WashCounter, r) { reflectCount(r, "maskCounter"); }
 
 } // namespace game

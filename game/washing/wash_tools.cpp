@@ -1,7 +1,9 @@
 #include "game/washing/wash_tools.h"
 
 #include "engine/draw/sprite.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/sound/sound.h"
 #include "game/washing/checked.h"
 #include "game/washing/shell_calls.h"
 #include "game/washing/target_counters.h"
@@ -10,164 +12,239 @@ namespace game {
 
 using engine::GameObject;
 using engine::Ref;
-using engine::tween::Ease;
-using washing::Afterwards;
-using washing::Handover;
-using washing::need;
-using washing::needOn;
-using washing::Readies;
-using washing::Stage;
-using washing::step;
-using washing::ToolSteps;
+using stations::steps;
 
 namespace {
-
-References& hub() {
-    References* h = References::instance();
-    if (!h) engine::contentError("no References in the scene");
-    return *h;
-}
-
-template <class C> const WashCounter* counterOf() { return C::instance(); }
-
-// How each member differs from the shampoo bottle, ShampoDrag.
-// clang-format off
-const ToolSteps kOilDropper{
-    .stage = Stage::Oil, .counted = TargetList::OilMask,
-    .counter = counterOf<OilBottle>, .counterName = "OilBottle", .nextField = "shampo",
-    .hidesBar = true,
-    .startsNext = {"ShampoDrag", "spongeDrage", "ShampooDrag_vorla"},
-};
-const ToolSteps kShampooBottle{
-    .stage = Stage::Shampoo, .counted = TargetList::ShampoDrops,
-    .counter = counterOf<ShampoBottle>, .counterName = "ShampoBottle", .nextField = "shampo",
-    .readies = Readies::ShampoDrops, .hidesBar = true,
-    .startsNext = {"spongeDrage"},
-};
-const ToolSteps kPumpBottle{
-    .stage = Stage::ShampooVorla, .counted = TargetList::ShampoDrops,
-    .counter = counterOf<Shampoo_Vorla>, .counterName = "Shampoo_Vorla", .nextField = "sponge",
-    .readies = Readies::ShampoDrops, .hidesBar = true,
-    .startsNext = {"spongeDrage"},
-    .afterwards = Afterwards::AdsCall,
-};
-const ToolSteps kSponge{
-    .stage = Stage::Sponge, .counted = TargetList::shampoBubbles,
-    .counter = counterOf<sponge>, .counterName = "sponge", .nextField = "shampo",
-    .readies = Readies::shampoBubbles,
-    .startsNext = {"showerDrag"},
-    .afterwards = Afterwards::Coins,
-};
-const ToolSteps kShower{
-    .stage = Stage::Shower, .counted = TargetList::shampoBubbles,
-    .counter = counterOf<shower>, .counterName = "shower", .nextField = "shampo",
-    .pressPlaysSound = true, .turns = false, .streamWhileDragged = true,
-    .stopsSoundOnRelease = true,
-    .readies = Readies::waterDropsAndOilyLayer,
-    .startsNext = {"TowelDrag"},
-    .disablesSound = true,
-    .afterwards = Afterwards::Coins,
-};
-const ToolSteps kTowel{
-    .stage = Stage::Towel, .counted = TargetList::waterDrops,
-    .counter = counterOf<towel>, .counterName = "towel", .nextField = "shampo",
-    .turns = false,
-    .handover = Handover::ShowLiceGoal, .readies = Readies::HeadLice, .hidesBar = true,
-    .hint = false, .removesComponent = false,
-    .afterwards = Afterwards::Coins,
-};
-const ToolSteps kComb{
-    .counter = nullptr, .counterName = "", .nextField = "shampo",
-    .pressHidesHint = false, .returnChecksStage = false,
-    .hint = false, .removesComponent = false,
-};
-// clang-format on
-
+const char* kEnd = "OnComplete"; // the stage ends run inside the return's OnComplete
 } // namespace
 
-const ToolSteps& ShampoDrag::steps() const { return kShampooBottle; }
-const ToolSteps& ShampooDrag_vorla::steps() const { return kPumpBottle; }
-const ToolSteps& spongeDrage::steps() const { return kSponge; }
-const ToolSteps& showerDrag::steps() const { return kShower; }
-const ToolSteps& TowelDrag::steps() const { return kTowel; }
-const ToolSteps& Drag::steps() const { return kOilDropper; }
-const ToolSteps& Combdrag::steps() const { return kComb; }
-
-// ---- towel -------------------------------------------------------------------------------
-
-void TowelDrag::onStageStart() { hub().totalInsect = static_cast<int>(Lices.size()); }
-
-void TowelDrag::handOver() {
-    // Without its first object the comb still comes: the goal is looked up by name later.
-    step(*this, "OnComplete", [&] { need(liceCollider, "liceCollider").setActive(true); });
-    startCoroutine(LicesPopUps(), "LicesPopUps");
+stations::TargetSet& Drag::counter() const { return *OilBottle::Instance; }
+stations::TargetSet& ShampoDrag::counter() const { return *ShampoBottle::Instance; }
+stations::TargetSet& ShampooDrag_vorla::counter() const { return *Shampoo_Vorla::Instance; }
+stations::TargetSet& spongeDrage::counter() const { return *sponge::Instance; }
+stations::TargetSet& showerDrag::counter() const { return *shower::Instance; }
+stations::TargetSet& TowelDrag::counter() const { return *towel::Instance; }
+stations::TargetSet& Combdrag::counter() const {
+    engine::contentError("the comb has no counted stage");
 }
 
-// The comb comes once the head lice have popped up, 0.2 s each.
-engine::Task TowelDrag::LicesPopUps() {
-    const size_t n = Lices.size();
-    for (size_t i = 0; i < n; ++i)
-        co_await engine::wait(0.2f);
-    step(*this, "LicesPopUps", [&] { washing::slideIn(need(shampo, "shampo"), "shampo"); });
-    step(*this, "LicesPopUps", [&] {
-        GameObject* goal = engine().findByName("combCollider", false);
-        if (!goal) engine::contentError("no shown object named combCollider");
-        liceCollider = goal;
-        needOn<engine::BoxCollider>(*goal, "combCollider").setEnabled(true);
-    });
-}
-
-// ---- oil dropper -------------------------------------------------------------------------
+// ---- 1 oil -------------------------------------------------------------------------------
 
 void Drag::start() {
+    WashTool::start();
     SetFillBarValueForOil();
     interactable = true;
 }
 
 void Drag::SetFillBarValueForOil() { InitValue(); }
 
-bool Drag::acceptsPointer() const { return interactable && WashTool::acceptsPointer(); }
+engine::Task Drag::Stage() {
+    co_await stageEnd();
+    steps(*this, kEnd,
+          {
+              [&] { leave(); },
+              [&] { slideInNext(); },
+              [&] { hideBar(); },
+              [&] {
+                  // The shampoo's stage, whichever tool follows.
+                  startNext<ShampoDrag>();
+                  startNext<spongeDrage>();
+                  startNext<ShampooDrag_vorla>();
+              },
+              [&] { hint(); },
+              [&] { praise(); },
+              [&] { retire(); },
+          });
+}
 
-// ---- comb --------------------------------------------------------------------------------
+// ---- 2 shampoo ---------------------------------------------------------------------------
+
+engine::Task ShampoDrag::Stage() {
+    co_await stageEnd();
+    steps(*this, kEnd,
+          {
+              [&] { leave(); },
+              [&] { slideInNext(); },
+              [&] { readyForNext(TargetList::ShampoDrops); },
+              [&] { hideBar(); },
+              [&] { startNext<spongeDrage>(); },
+              [&] { hint(); },
+              [&] { praise(); },
+              [&] { retire(); },
+          });
+}
+
+engine::Task ShampooDrag_vorla::Stage() {
+    co_await stageEnd();
+    steps(*this, kEnd,
+          {
+              [&] { leave(); },
+              [&] { slideInNext("sponge"); },
+              [&] { readyForNext(TargetList::ShampoDrops); },
+              [&] { hideBar(); },
+              [&] { startNext<spongeDrage>(); },
+              [&] { hint(); },
+              [&] { praise(); },
+              [&] { retire(); },
+              [&] { hub().startCoroutine("AdsCall"); },
+          });
+}
+
+// ---- 3 sponge ----------------------------------------------------------------------------
+
+engine::Task spongeDrage::Stage() {
+    co_await stageEnd();
+    steps(*this, kEnd,
+          {
+              [&] { leave(); },
+              [&] { slideInNext(); },
+              [&] { readyForNext(TargetList::shampoBubbles); },
+              [&] { startNext<showerDrag>(); },
+              [&] { hint(); },
+              [&] { praise(); },
+              [&] { retire(); },
+              [&] { washing::updateCoins(10); },
+          });
+}
+
+// ---- 4 shower ----------------------------------------------------------------------------
+
+void showerDrag::grabbed(const engine::PointerEvent& e) {
+    WashTool::grabbed(e);
+    if (auto* source = gameObject().getComponent<engine::SoundSource>()) source->play();
+}
+
+void showerDrag::dragged(const engine::PointerEvent& e) {
+    WashTool::dragged(e);
+    if (gameObject().childCount() > 0) gameObject().child(0).setActive(true);
+}
+
+void showerDrag::released(const engine::PointerEvent& e) {
+    engine().guarded(this, "OnPointerUp", [&] { showStream(false); });
+    WashTool::released(e);
+    if (auto* source = gameObject().getComponent<engine::SoundSource>()) source->stop();
+}
+
+void showerDrag::showStream(bool shown) {
+    if (gameObject().childCount() == 0)
+        engine::contentError("the tool has no first child (its water stream)");
+    gameObject().child(0).setActive(shown);
+}
+
+engine::Task showerDrag::Stage() {
+    co_await stageEnd();
+    steps(*this, kEnd,
+          {
+              [&] { leave(); },
+              [&] { slideInNext(); },
+              [&] { readyForNext(TargetList::waterDrops); },
+              [&] {
+                  if (CharacterTargets* t = hub().targetsOf(character()))
+                      t->oilyLayer->setActive(false);
+              },
+              [&] { startNext<TowelDrag>(); },
+              [&] { hint(); },
+              [&] { praise(); },
+              [&] {
+                  retire();
+                  if (auto* source = gameObject().getComponent<engine::SoundSource>())
+                      source->setEnabled(false);
+              },
+              [&] { washing::updateCoins(10); },
+          });
+}
+
+// ---- 5 towel -----------------------------------------------------------------------------
+
+void TowelDrag::onStageStart() { hub().totalInsect = static_cast<int>(Lices.size()); }
+
+engine::Task TowelDrag::Stage() {
+    co_await stageEnd();
+    steps(*this, kEnd,
+          {
+              [&] { leave(); },
+              // Without its first object the comb still comes: the goal is found by name.
+              [&] { liceCollider->setActive(true); },
+              [&] { startCoroutine(LicesPopUps(), "LicesPopUps"); },
+              [&] {
+                  const int n = character();
+                  if (ObjectList* lice = hub().listOf(n, TargetList::lices))
+                      hub().startCoroutine(
+                          hub().LicesPopUps(*lice, References::listName(TargetList::lices, n)),
+                          "LicesPopUps");
+              },
+              [&] { hideBar(); },
+              [&] { praise(); },
+              [&] { washing::updateCoins(10); },
+          });
+}
+
+// The comb comes once the towel's lice have popped up, 0.2 s each.
+engine::Task TowelDrag::LicesPopUps() {
+    for (size_t i = 0; i < Lices.size(); ++i)
+        co_await engine::wait(0.2f);
+    steps(*this, "LicesPopUps",
+          {
+              [&] { slideInNext(); },
+              [&] {
+                  GameObject* goal = engine().findByName("combCollider", false);
+                  if (!goal) engine::contentError("no shown object named combCollider");
+                  liceCollider = goal;
+                  washing::needOn<engine::BoxCollider>(*goal, "combCollider").setEnabled(true);
+              },
+          });
+}
+
+// ---- 7 comb, 8 lice ----------------------------------------------------------------------
 
 void Combdrag::start() {
+    WashTool::start();
     Instance = this;
     laceCounter = 0;
+}
+
+void Combdrag::released(const engine::PointerEvent&) {
+    engine::input::input().setSystemPointerVisible(true);
+    bounceHome(kHome, kBounceSeconds); // home only: the goal ends the comb's stage
+    setOrder(orderAtGrab);
+    turn(0);
 }
 
 void Combdrag::onTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().compareTag("comb")) return;
     // The goal counts once: a second report of it in the same frame finds it switched off.
     if (!other.enabled()) return;
-    const char* m = "OnTriggerEnter";
-    step(*this, m, [&] { washing::popUp(need(LaceBoard, "LaceBoard"), "LaceBoard"); });
-    if (auto* sprite = gameObject().getComponent<engine::Sprite>())
-        sprite->order = _oldSortingOrder;
-    transform().setLocalEulerAngles({0, 0, 0});
+    engine().guarded(this, "OnTriggerEnter", [&] { washing::popUp(*LaceBoard, "LaceBoard"); });
+    setOrder(orderAtGrab);
+    turn(0);
     other.setEnabled(false);
     invoke("OnComplete1", 1); // runs though the comb is hidden next
     gameObject().setActive(false);
 }
 
 void Combdrag::OnComplete1() {
-    const char* m = "OnComplete1";
-    returnTween_.kill();
-    step(*this, m, [&] { leave(); });
-    step(*this, m, [&] { need(hub().insectCounter, "insectCounter").setActive(true); });
-    step(*this, m, [&] { hub().UpdateInsectKillerText(0); });
-    step(*this, m, [&] { hub().Play_V0(); });
+    endReturn(); // still bouncing home from the release: the leave takes over
+    steps(*this, "OnComplete1",
+          {
+              [&] { leave(); },
+              [&] { hub().insectCounter->setActive(true); },
+              [&] { hub().UpdateInsectKillerText(0); },
+              [&] { hub().Play_V0(); },
+          });
 }
 
 void Combdrag::KillLace() {
-    const char* m = "KillLace";
     ++laceCounter;
-    step(*this, m, [&] { hub().UpdateInsectKillerText(laceCounter); });
+    engine().guarded(this, "KillLace", [&] { hub().UpdateInsectKillerText(laceCounter); });
     if (laceCounter < kKillsToFinish) return;
-    step(*this, m, [&] { need(LaceBoard, "LaceBoard").setActive(false); });
-    step(*this, m, [&] { need(liceParent, "liceParent").setActive(false); });
-    step(*this, m, [&] { washing::slideIn(need(makingBtn, "makingBtn"), "makingBtn"); });
-    step(*this, m, [&] { hub().DisableLices(hub().targets[0].lices); });
-    step(*this, m, [&] { need(hub().insectCounter, "insectCounter").setActive(false); });
+    steps(*this, "KillLace",
+          {
+              [&] { LaceBoard->setActive(false); },
+              [&] { liceParent->setActive(false); },
+              [&] { washing::slideIn(*makingBtn, "makingBtn"); },
+              [&] { hub().DisableLices(hub().targets[0].lices); },
+              [&] { hub().insectCounter->setActive(false); },
+          });
 }
 
 // ---- reflection --------------------------------------------------------------------------
@@ -176,43 +253,37 @@ namespace {
 // The next tool and the needed count under the names the member's content uses.
 template <class T>
 void reflectTool(engine::TypeBuilder<T>& r, const char* nextName, const char* neededName) {
-    r.template field<Ref<GameObject>>(nextName, &WashTool::shampo);
-    r.template field<int>(neededName, &WashTool::neededCount);
+    if (nextName) r.template field<Ref<GameObject>>(nextName, &WashTool::shampo);
+    r.template property<int>(
+        neededName, [](const T* t) { return t->neededCount(); },
+        [](T* t, int v) {
+            if (stations::TargetSet* s = t->targets()) s->progress.needed = v;
+        });
     r.template method<void>("OnComplete", &WashTool::OnComplete);
+    r.template method<void>("InitValue", &WashTool::InitValue);
 }
 } // namespace
 
-SALON_REFLECT_DERIVED(ShampoDrag, WashTool, r) {
-    reflectTool(r, "shampo", "shampoDropCounter");
-    r.method<void>("InitValue", &WashTool::InitValue);
-}
-SALON_REFLECT_DERIVED(ShampooDrag_vorla, WashTool, r) {
-    reflectTool(r, "sponge", "spongeDropCounter");
-    r.method<void>("InitValue", &WashTool::InitValue);
-}
-SALON_REFLECT_DERIVED(spongeDrage, WashTool, r) {
-    reflectTool(r, "shampo", "BubbleCounter");
-    r.method<void>("InitValue", &WashTool::InitValue);
-}
-SALON_REFLECT_DERIVED(showerDrag, WashTool, r) {
-    reflectTool(r, "shampo", "BubbleCounter");
-    r.method<void>("InitValue", &WashTool::InitValue);
-}
-SALON_REFLECT_DERIVED(TowelDrag, WashTool, r) {
-    r.field<Ref<GameObject>>("shampo", &WashTool::shampo);
-    r.field("Lices", &TowelDrag::Lices);
-    r.field("liceCollider", &TowelDrag::liceCollider);
-    r.field<int>("BubbleCounter", &WashTool::neededCount);
-    r.method<void>("OnComplete", &WashTool::OnComplete);
-    r.method<void>("InitValue", &WashTool::InitValue);
-    r.method("LicesPopUps", &TowelDrag::LicesPopUps);
-}
 SALON_REFLECT_DERIVED(Drag, WashTool, r) {
     reflectTool(r, "shampo", "OilCounter");
     r.staticField("interactable", &Drag::interactable);
     r.method("SetFillBarValueForOil", &Drag::SetFillBarValueForOil);
 }
+SALON_REFLECT_DERIVED(ShampoDrag, WashTool, r) { reflectTool(r, "shampo", "shampoDropCounter"); }
+SALON_REFLECT_DERIVED(ShampooDrag_vorla, WashTool, r) {
+    reflectTool(r, "sponge", "spongeDropCounter");
+}
+SALON_REFLECT_DERIVED(spongeDrage, WashTool, r) { reflectTool(r, "shampo", "BubbleCounter"); }
+SALON_REFLECT_DERIVED(showerDrag, WashTool, r) { reflectTool(r, "shampo", "BubbleCounter"); }
+SALON_REFLECT_DERIVED(TowelDrag, WashTool, r) {
+    r.field<Ref<GameObject>>("shampo", &WashTool::shampo);
+    r.field("Lices", &TowelDrag::Lices);
+    r.field("liceCollider", &TowelDrag::liceCollider);
+    reflectTool(r, nullptr, "BubbleCounter");
+    r.method("LicesPopUps", &TowelDrag::LicesPopUps);
+}
 SALON_REFLECT_DERIVED(Combdrag, WashTool, r) {
+    r.field<Ref<GameObject>>("shampo", &WashTool::shampo);
     r.staticField("Instance", &Combdrag::Instance);
     r.field("LaceBoard", &Combdrag::LaceBoard);
     r.field("laceCounter", &Combdrag::laceCounter);

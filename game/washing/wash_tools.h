@@ -1,63 +1,87 @@
-// The members of the washing tool design. Their differences are rows of data (wash_tools.cpp);
-// only the towel, the oil dropper and the comb add fields and steps of their own.
+// The washing tools, in the order the scene plays them. Each says how it differs from the
+// shampoo bottle and lists its stage end as the steps it takes.
 #pragma once
 #include "game/washing/wash_tool.h"
 
 namespace game {
-
-class ShampoDrag final : public WashTool {
-    SALON_COMPONENT(ShampoDrag)
-public:
-    const washing::ToolSteps& steps() const override;
-};
-
-// The pump bottle: its next tool is `sponge`, and its stage end asks for an interstitial.
-class ShampooDrag_vorla final : public WashTool {
-    SALON_COMPONENT(ShampooDrag_vorla)
-public:
-    const washing::ToolSteps& steps() const override;
-};
-
-class spongeDrage final : public WashTool {
-    SALON_COMPONENT(spongeDrage)
-public:
-    const washing::ToolSteps& steps() const override;
-};
-
-class showerDrag final : public WashTool {
-    SALON_COMPONENT(showerDrag)
-public:
-    const washing::ToolSteps& steps() const override;
-};
-
-// The towel: its stage end pops the lice up on the head and, once they are all out, slides
-// the comb in and opens the comb's goal.
-class TowelDrag final : public WashTool {
-    SALON_COMPONENT(TowelDrag)
-public:
-    ObjectList Lices; // only its length counts: the lice total and the comb's arrival
-    engine::Ref<engine::GameObject> liceCollider;
-
-    const washing::ToolSteps& steps() const override;
-    engine::Task LicesPopUps();
-
-protected:
-    void handOver() override;
-    void onStageStart() override;
-};
 
 // The oil dropper opens the scene; while `interactable` is false it ignores the pointer.
 class Drag final : public WashTool {
     SALON_COMPONENT(Drag)
 public:
     static inline bool interactable = false;
-
-    const washing::ToolSteps& steps() const override;
     void start() override;
     void SetFillBarValueForOil(); // the oil stage's start
 
 protected:
-    bool acceptsPointer() const override;
+    washing::Stage stageRow() const override { return washing::Stage::Oil; }
+    TargetList countedList() const override { return TargetList::OilMask; }
+    stations::TargetSet& counter() const override;
+    bool acceptsPointer() const override { return interactable && WashTool::acceptsPointer(); }
+    engine::Task Stage() override;
+};
+
+class ShampoDrag final : public WashTool {
+    SALON_COMPONENT(ShampoDrag)
+protected:
+    washing::Stage stageRow() const override { return washing::Stage::Shampoo; }
+    TargetList countedList() const override { return TargetList::ShampoDrops; }
+    stations::TargetSet& counter() const override;
+    engine::Task Stage() override;
+};
+
+// The pump bottle: its next tool is `sponge`, and its stage end asks for an interstitial.
+class ShampooDrag_vorla final : public WashTool {
+    SALON_COMPONENT(ShampooDrag_vorla)
+protected:
+    washing::Stage stageRow() const override { return washing::Stage::ShampooVorla; }
+    TargetList countedList() const override { return TargetList::ShampoDrops; }
+    stations::TargetSet& counter() const override;
+    engine::Task Stage() override;
+};
+
+class spongeDrage final : public WashTool {
+    SALON_COMPONENT(spongeDrage)
+protected:
+    washing::Stage stageRow() const override { return washing::Stage::Sponge; }
+    TargetList countedList() const override { return TargetList::shampoBubbles; }
+    stations::TargetSet& counter() const override;
+    engine::Task Stage() override;
+};
+
+// The shower plays its sound while held and shows its water stream while dragged.
+class showerDrag final : public WashTool {
+    SALON_COMPONENT(showerDrag)
+protected:
+    washing::Stage stageRow() const override { return washing::Stage::Shower; }
+    TargetList countedList() const override { return TargetList::shampoBubbles; }
+    stations::TargetSet& counter() const override;
+    bool turns() const override { return false; }
+    void grabbed(const engine::PointerEvent& e) override;
+    void dragged(const engine::PointerEvent& e) override;
+    void released(const engine::PointerEvent& e) override;
+    engine::Task Stage() override;
+
+private:
+    void showStream(bool shown);
+};
+
+// The towel: its stage end pops the lice up on the head and, once its own lice are out,
+// slides the comb in and opens the comb's goal.
+class TowelDrag final : public WashTool {
+    SALON_COMPONENT(TowelDrag)
+public:
+    ObjectList Lices; // only its length counts: the lice total and the comb's arrival
+    engine::Ref<engine::GameObject> liceCollider;
+    engine::Task LicesPopUps();
+
+protected:
+    washing::Stage stageRow() const override { return washing::Stage::Towel; }
+    TargetList countedList() const override { return TargetList::waterDrops; }
+    stations::TargetSet& counter() const override;
+    bool turns() const override { return false; }
+    void onStageStart() override;
+    engine::Task Stage() override;
 };
 
 // The comb: dragged onto its goal ("combCollider", tag "comb") it pops the lice board up;
@@ -73,11 +97,19 @@ public:
     engine::Ref<engine::GameObject> makingBtn;
 
     static Combdrag* instance() { return Instance.get(); }
-    const washing::ToolSteps& steps() const override;
     void start() override;
     void onTriggerEnter(engine::Collider& other) override;
     void OnComplete1(); // 1 s after the goal: the comb leaves, the counter and voice come
     void KillLace();    // one louse tapped
+
+protected:
+    // The comb has no counted stage: it ends by reaching its goal.
+    washing::Stage stageRow() const override { return washing::Stage::Oil; }
+    TargetList countedList() const override { return TargetList::lices; }
+    stations::TargetSet& counter() const override;
+    engine::Task Stage() override { co_return; }
+    void grabbed(const engine::PointerEvent&) override {} // the hint stays
+    void released(const engine::PointerEvent& e) override;
 };
 
 } // namespace game

@@ -182,7 +182,7 @@ TEST_F(CounterSounds, ASpongedShampooDropIsHiddenAgainWithoutACount) {
     away();
     over();
     EXPECT_FALSE(component<engine::Sprite>("Target").enabled());
-    EXPECT_EQ(game::sponge::instance()->maskCounter, 0);
+    EXPECT_EQ(game::sponge::instance()->progress.count, 0);
     EXPECT_TRUE(component<engine::CircleCollider>("Target").enabled());
 }
 

@@ -72,7 +72,7 @@ TEST_F(Mends, AListShorterThanTheCountIsCountedAsLongAsItIs) {
             engine::log::clear();
             tool.InitValue();
         }
-        EXPECT_EQ(tool.neededCount, 12);
+        EXPECT_EQ(tool.neededCount(), 12);
         EXPECT_FLOAT_EQ(hub()._addAmountInFillBarAfterEachCollide, 1.0f / 12);
         const auto errors = contentErrors();
         ASSERT_EQ(errors.size(), 1u);
@@ -96,7 +96,7 @@ TEST_F(Mends, EntriesWithoutTheirColliderOrAbsentAreNotUsable) {
     load(o, file);
     auto& bottle = component<game::ShampoDrag>("Bottle");
     bottle.InitValue();
-    EXPECT_EQ(bottle.neededCount, 20);
+    EXPECT_EQ(bottle.neededCount(), 20);
     // The stage can be finished with what is there.
     toolAtHome("Bottle");
     frames(1);
@@ -109,7 +109,7 @@ TEST_F(Mends, EntriesWithoutTheirColliderOrAbsentAreNotUsable) {
 TEST_F(Mends, AGrabDuringTheBounceEndsItAndTheStageEndsOnce) {
     load(Options{});
     auto& dropper = component<game::Drag>("Dropper");
-    component<game::OilBottle>("Dropper").maskCounter = dropper.neededCount;
+    component<game::OilBottle>("Dropper").progress.count = dropper.neededCount();
     const size_t before = praises();
     // Released, grabbed again mid-bounce, released again: two returns, one stage end.
     drag("Dropper", {{1, 0}});
@@ -135,7 +135,7 @@ TEST_F(Mends, OnCompleteEndsAStageOnlyAfterItStartedAndOnlyOnce) {
     EXPECT_FALSE(object("Shower").getComponent<game::TweenMoveHelper>()->enabled());
 
     sponge.InitValue();
-    game::sponge::instance()->maskCounter = sponge.neededCount;
+    game::sponge::instance()->progress.count = sponge.neededCount();
     const size_t before = praises();
     sponge.OnComplete();
     sponge.OnComplete();
@@ -154,13 +154,13 @@ TEST_F(Mends, TwoReportsOfOneTargetCountOnce) {
     second.radius = 0.1f;
     frames(1);
     drag("Dropper", {targetPosition(TargetList::OilMask, 0)});
-    EXPECT_EQ(game::OilBottle::instance()->maskCounter, 1);
+    EXPECT_EQ(game::OilBottle::instance()->progress.count, 1);
     EXPECT_FLOAT_EQ(component<engine::Image>("Canvas/ProgressBar/Fill").fill(), 1.0f / 64);
     // And a report handed over twice by hand.
     auto& spot = component<engine::CircleCollider>("Characters/Char1/Oil/Oil1");
     game::OilBottle::instance()->onTriggerEnter(spot);
     game::OilBottle::instance()->onTriggerEnter(spot);
-    EXPECT_EQ(game::OilBottle::instance()->maskCounter, 2);
+    EXPECT_EQ(game::OilBottle::instance()->progress.count, 2);
 }
 
 TEST_F(Mends, TheCombsGoalReactsOnce) {
@@ -250,14 +250,14 @@ TEST_F(Mends, ACharacterOutsideOneToSevenIsNamedOnceAndItsStepsAreSkipped) {
         // Every stage end runs without the per-character steps and without more errors.
         const char* tools[] = {"Bottle", "Sponge", "Shower", "Towel"};
         auto& dropper = component<game::Drag>("Dropper");
-        game::OilBottle::instance()->maskCounter = dropper.neededCount;
+        game::OilBottle::instance()->progress.count = dropper.neededCount();
         dropper.OnComplete();
         frames(1);
         for (const char* t : tools) {
             auto* tool = dynamic_cast<game::WashTool*>(object(t).getComponent("WashTool"));
             ASSERT_TRUE(tool->stageStarted()) << t << " started by the stage before";
             auto* counter = dynamic_cast<game::WashCounter*>(object(t).getComponent("WashCounter"));
-            counter->type().findField("maskCounter")->set(counter, tool->neededCount);
+            counter->type().findField("maskCounter")->set(counter, tool->neededCount());
             tool->OnComplete();
             frames(1);
         }
@@ -312,7 +312,7 @@ TEST_F(Mends, ABrokenReferenceSkipsOnlyItsStep) {
         auto& bottle = component<game::ShampoDrag>("Bottle");
         const engine::Ref<game::ShampoDrag> ref = &bottle;
         bottle.InitValue();
-        game::ShampoBottle::instance()->maskCounter = bottle.neededCount;
+        game::ShampoBottle::instance()->progress.count = bottle.neededCount();
         engine::log::clear();
         bottle.OnComplete();
         const auto errors = contentErrors();
@@ -338,7 +338,7 @@ TEST_F(Mends, WithoutItsLiceColliderTheTowelStillSendsTheComb) {
     load(o, file);
     auto& towel = component<game::TowelDrag>("Towel");
     towel.InitValue();
-    game::towel::instance()->maskCounter = towel.neededCount;
+    game::towel::instance()->progress.count = towel.neededCount();
     engine::log::clear();
     towel.OnComplete();
     const auto errors = contentErrors();
@@ -368,7 +368,7 @@ TEST_F(Mends, ATargetWithoutItsPictureStillCountsAndIsNamedOnce) {
     engine::log::clear();
     drag("Bottle",
          {targetPosition(TargetList::ShampoDrops, 0), targetPosition(TargetList::ShampoDrops, 1)});
-    EXPECT_EQ(game::ShampoBottle::instance()->maskCounter, 2);
+    EXPECT_EQ(game::ShampoBottle::instance()->progress.count, 2);
     const auto errors = contentErrors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("component ShampoBottle, method OnTriggerEnter: target "

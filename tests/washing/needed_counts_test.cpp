@@ -65,7 +65,7 @@ TEST_P(StageStart, EachToolTakesItsCountAndTheBarStep) {
         load(o);
         auto& dropper = component<game::Drag>("Dropper");
         EXPECT_TRUE(dropper.stageStarted());
-        EXPECT_EQ(dropper.neededCount, e.oil);
+        EXPECT_EQ(dropper.neededCount(), e.oil);
         EXPECT_FLOAT_EQ(hub()._addAmountInFillBarAfterEachCollide, 1.0f / float(e.oil));
     }
     for (const Member& m : members) {
@@ -79,7 +79,7 @@ TEST_P(StageStart, EachToolTakesItsCountAndTheBarStep) {
         ASSERT_NE(tool, nullptr);
         EXPECT_FALSE(tool->stageStarted());
         tool->InitValue();
-        EXPECT_EQ(tool->neededCount, m.expected);
+        EXPECT_EQ(tool->neededCount(), m.expected);
         EXPECT_FLOAT_EQ(hub()._addAmountInFillBarAfterEachCollide, 1.0f / float(m.expected));
         EXPECT_EQ(logLines("Fill Bar Amount : ").size(), 2u) << "the dropper's and this one";
     }

@@ -32,11 +32,11 @@ TEST_F(Stages, OilStageEndsOnlyAtTheNeededCountAndHandsOverToTheShampoo) {
     o.character = 3; // 40 oil spots
     load(o);
     sweepAndReturn("Dropper", TargetList::OilMask, 0, 39);
-    EXPECT_EQ(game::OilBottle::instance()->maskCounter, 39);
+    EXPECT_EQ(game::OilBottle::instance()->progress.count, 39);
     EXPECT_NE(object("Dropper").getComponent<game::Drag>(), nullptr);
     EXPECT_EQ(object("Dropper").transform().position().xy(), (Vec2{0, -2.2f}));
     sweepAndReturn("Dropper", TargetList::OilMask, 39, 40);
-    EXPECT_EQ(game::OilBottle::instance()->maskCounter, 40);
+    EXPECT_EQ(game::OilBottle::instance()->progress.count, 40);
     EXPECT_EQ(object("Dropper").getComponent<game::Drag>(), nullptr);
     EXPECT_EQ(contentErrors(), std::vector<std::string>{});
 }
@@ -52,10 +52,10 @@ TEST_F(Stages, AllNineStagesByDragsAndTapsThenTheBraidingScene) {
     };
     // 1 oil, 40 spots.
     sweepAndReturn("Dropper", TargetList::OilMask, 0, 40);
-    EXPECT_EQ(game::OilBottle::instance()->maskCounter, 40);
+    EXPECT_EQ(game::OilBottle::instance()->progress.count, 40);
     seconds(1.1f); // the bottle slides in
     ASSERT_TRUE(stageOf("Bottle", "ShampoDrag")->stageStarted());
-    EXPECT_EQ(stageOf("Bottle", "ShampoDrag")->neededCount, 22);
+    EXPECT_EQ(stageOf("Bottle", "ShampoDrag")->neededCount(), 22);
     // 2 shampoo, 22 drops.
     sweepAndReturn("Bottle", TargetList::ShampoDrops, 0, 22);
     seconds(1.1f);

@@ -126,7 +126,7 @@ TEST_P(ToolPointer, PressDragAndTheBounceHome) {
     press(kHome + Vec2{0.05f, 0.04f});
     frames(1);
     EXPECT_TRUE(near(tool.offset.xy(), {-0.05f, -0.04f}));
-    EXPECT_EQ(tool._oldSortingOrder, 5);
+    EXPECT_EQ(tool.orderAtGrab, 5);
     EXPECT_EQ(object("Canvas/Hand").activeSelf(), !m.hidesHint);
     EXPECT_EQ(!sounds(m.tool).empty() && sounds(m.tool).back() == "vo_shower", m.pressSound);
     if (m.stream) {
@@ -166,7 +166,7 @@ TEST_P(ToolPointer, PressDragAndTheBounceHome) {
 TEST_P(Tools, TheStageEndsAtTheNeededCountOnceTheToolIsHome) {
     const Member& m = GetParam();
     engine::Ref<game::WashTool> tool = &ready(m);
-    const int needed = tool->neededCount;
+    const int needed = tool->neededCount();
     ASSERT_GT(needed, 0);
     // The targets the end readies are off, as if counted.
     if (m.readied)
@@ -249,7 +249,7 @@ TEST_P(Tools, TheSpongeShowerAndTowelEndsCallTheCoinKeeper) {
     load(o);
     auto* tool = dynamic_cast<game::WashTool*>(object(m.tool).getComponent(m.type));
     if (std::string(m.tool) != "Dropper") tool->InitValue();
-    setCounter(m, tool->neededCount);
+    setCounter(m, tool->neededCount());
     tool->OnComplete();
     ASSERT_TRUE(tool->stageEnded());
     const auto missing = logLines("no Economy in the scene");
@@ -275,7 +275,7 @@ TEST_F(Dropper, IgnoresThePointerWhileNotInteractable) {
     auto& drag = component<game::Drag>("Dropper");
     const engine::Ref<game::WashTool> dropper = &drag;
     EXPECT_TRUE(game::Drag::interactable) << "set when the dropper starts";
-    drag.neededCount = 0;
+    component<game::OilBottle>("Dropper").progress.needed = 0;
     game::Drag::interactable = false;
     press(kHome);
     frames(1);
@@ -291,8 +291,8 @@ TEST_F(Dropper, IgnoresThePointerWhileNotInteractable) {
 
     // Back on: the dropper is dragged and released again, and its check runs.
     game::Drag::interactable = true;
-    drag.neededCount = 64;
-    component<game::OilBottle>("Dropper").maskCounter = 64;
+    component<game::OilBottle>("Dropper").progress.needed = 64;
+    component<game::OilBottle>("Dropper").progress.count = 64;
     press(kHome);
     frames(1);
     moveTo({0.5f, 0});
@@ -311,7 +311,7 @@ TEST_F(Dropper, ReleaseIgnoredWhileThePopupIsUpLeavesTheDropperWhereTheFingerLef
     load(Options{});
     auto& drag = component<game::Drag>("Dropper");
     const engine::Ref<game::WashTool> dropper = &drag;
-    component<game::OilBottle>("Dropper").maskCounter = drag.neededCount;
+    component<game::OilBottle>("Dropper").progress.count = drag.neededCount();
     press(kHome);
     frames(1);
     moveTo({0.8f, 0.3f});
@@ -339,7 +339,7 @@ TEST_F(Dropper, WithNoToolComponentOnTheNextToolItOnlySlidesItIn) {
     next.addComponent<game::TweenMoveHelper>().setEnabled(false);
     auto& drag = component<game::Drag>("Dropper");
     drag.shampo = &next;
-    component<game::OilBottle>("Dropper").maskCounter = drag.neededCount;
+    component<game::OilBottle>("Dropper").progress.count = drag.neededCount();
     drag.OnComplete();
     EXPECT_TRUE(drag.stageEnded());
     EXPECT_TRUE(next.getComponent<game::TweenMoveHelper>()->enabled());
