@@ -12,6 +12,7 @@
 
 #include "engine/draw/drawlist.h"
 #include "engine/render/frame.h"
+#include "engine/render/sdl_pointer.h"
 #endif
 #include "engine/draw/fill.h"
 #include "engine/input/input.h"
@@ -24,8 +25,11 @@ constexpr float kHeadlessStep = 1.0f / 60.0f;
 constexpr float kLongestStep = 0.1f; // a stalled window must not throw the game far ahead
 } // namespace
 
-GameHost::GameHost(engine::Engine& engine, bool headless) : engine_(engine), headless_(headless) {}
-GameHost::~GameHost() = default;
+GameHost::GameHost(engine::Engine& engine, bool headless) : engine_(engine), headless_(headless) {
+    // Ads lie over everything the game draws and take the pointer first.
+    engine::input::addPointerLayer(engine_, platform::adScreen(), engine::input::kOverlayLayer);
+}
+GameHost::~GameHost() { engine::input::removePointerLayer(engine_, platform::adScreen()); }
 
 std::unique_ptr<GameHost> GameHost::create(engine::Engine& engine, bool headless,
                                            std::string* error) {
@@ -46,6 +50,7 @@ std::unique_ptr<GameHost> GameHost::create(engine::Engine& engine, bool headless
     host->frame_ = engine::render::Frame::create(options, error);
     if (!host->frame_) return nullptr;
     host->followScene();
+    host->pointer_ = std::make_unique<engine::render::SdlPointer>();
     return host;
 #else
     if (error) *error = "this build has no renderer: run with --headless";
@@ -89,17 +94,7 @@ void GameHost::pollWindow() {
             engine_.requestQuit();
             continue;
         }
-        auto& input = engine_.system<engine::input::Input>();
-        using engine::input::PointerAction;
-        if ((ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP) &&
-            ev.button.button == SDL_BUTTON_LEFT) {
-            auto p = frame_->windowToScreen({float(ev.button.x), float(ev.button.y)});
-            input.queue(ev.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up,
-                        p);
-        } else if (ev.type == SDL_MOUSEMOTION) {
-            input.queue(PointerAction::Move,
-                        frame_->windowToScreen({float(ev.motion.x), float(ev.motion.y)}));
-        }
+        pointer_->handle(ev, *frame_, engine_.system<engine::input::Input>());
     }
 #endif
 }
@@ -135,8 +130,8 @@ std::string GameHost::screenshot(const std::string& file, int& width, int& heigh
     }
     // The frame as it stands now (windowed: the one on screen, drawn again for the read).
     if (headless_) draw();
-    if (!frame_->screenshot(file, &width, &height))
-        return "screenshot could not write " + file + " (see the log)";
+    std::string error;
+    if (!frame_->screenshot(file, &width, &height, &error)) return "screenshot: " + error;
     return "";
 #else
     (void)file;

@@ -12,7 +12,8 @@ namespace engine {
 class Engine;
 namespace render {
 class Frame;
-}
+class SdlPointer;
+} // namespace render
 } // namespace engine
 
 namespace app {
@@ -42,6 +43,7 @@ private:
     bool headless_;
     bool closed_ = false;
     std::unique_ptr<engine::render::Frame> frame_;
+    std::unique_ptr<engine::render::SdlPointer> pointer_; // windowed only
     std::chrono::steady_clock::time_point last_;
 };
 

@@ -26,6 +26,14 @@ struct Hub {
 
 Hub& hub() {
     static Hub h;
+    // The close box appears as the fill table says for that network, format and unit.
+    static const bool closeRuleSet = [] {
+        h.screen.setCloseRule([](const ads::FullScreenShow& show) {
+            return adFill().lookup(show.network, show.format, show.unit).closeAfter;
+        });
+        return true;
+    }();
+    (void)closeRuleSet;
     return h;
 }
 

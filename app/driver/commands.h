@@ -65,6 +65,10 @@ struct Driver::State {
     long long sceneLoads = 0;        // scene activations seen since launch
     long long sceneActivatedAt = -1; // the frame counter when the running scene became active
     int sceneListener = 0;
+    // `load` notes the first scene activated after it asked, and when.
+    long long watchFrom = -1; // sceneLoads when the load was asked; -1: not watching
+    std::string firstActivated;
+    long long firstActivatedAt = -1;
     State(engine::Engine& e, Host& h) : engine(e), host(h) {}
 
     // One frame through the host.
@@ -80,9 +84,9 @@ using CommandTable = std::map<std::string, Command>;
 void addTimeCommands(CommandTable& t);     // scene, load, step, wait, quit
 void addObjectCommands(CommandTable& t);   // find, children, objects
 void addFieldCommands(CommandTable& t);    // get, set, call
-void addInputCommands(CommandTable& t);    // click, pointer, drag
+void addInputCommands(CommandTable& t);    // click, tap, pointer, drag
 void addStoreCommands(CommandTable& t);    // prefs, prefs_set, prefs_delete, log, events, stats
-void addPlatformCommands(CommandTable& t); // device, ads, ad, screenshot
+void addPlatformCommands(CommandTable& t); // device, ads, ad, ad_screen, screenshot
 
 // ---- shared helpers -------------------------------------------------------------------
 

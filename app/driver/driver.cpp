@@ -231,11 +231,15 @@ Driver::Driver(engine::Engine& engine, Host& host) : state_(std::make_unique<Sta
     // The listener outlives nothing it points at: it checks that the driver is still there.
     auto alive = std::make_shared<State*>(state_.get());
     aliveToken_ = alive;
-    engine.scenes().onActiveSceneChanged([alive](const std::string&, const std::string&) {
+    engine.scenes().onActiveSceneChanged([alive](const std::string&, const std::string& scene) {
         State* s = *alive;
         if (!s) return;
         ++s->sceneLoads;
         s->sceneActivatedAt = s->engine.time().frame;
+        if (s->watchFrom >= 0 && s->sceneLoads == s->watchFrom + 1) {
+            s->firstActivated = scene;
+            s->firstActivatedAt = s->sceneActivatedAt;
+        }
     });
 }
 

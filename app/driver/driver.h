@@ -1,5 +1,5 @@
 // The automation driver: plays the game by commands, one JSON object per line in, one per
-// line out (shared/driver.md; our additions in docs/driver.md).
+// line out (the protocol is docs/driver.md).
 //
 //   driver::Driver d(engine, host);
 //   std::string answer = d.handle(R"({"cmd": "find", "path": "Canvas/Menu/PlayBtn"})");

@@ -1,5 +1,9 @@
-// device, ads, ad, screenshot: the platform stand-ins' switches and the picture on screen.
+// device, ads, ad, ad_screen, screenshot: the platform stand-ins' switches, what the ads put
+// on screen, and the picture on screen.
+#include <cmath>
+
 #include "app/driver/commands.h"
+#include "engine/core/engine.h"
 #include "platform/platform.h"
 
 namespace driver {
@@ -54,6 +58,41 @@ void addPlatformCommands(CommandTable& t) {
             fail("\"action\" must be \"close\" or \"watch\"");
         if (!problem.empty()) fail(problem);
         return json::object();
+    };
+
+    // What a player sees of the ads: reading only, so a run played by touch can find the
+    // close box and tap it.
+    t["ad_screen"] = [](Driver::State& s, const Args& a) {
+        a.allow({});
+        auto& ads = platform::adScreen();
+        const int w = s.engine.screenWidth(), h = s.engine.screenHeight();
+        auto rectJson = [](const platform::ads::ScreenRect& r) {
+            return json::array({r.x, r.y, r.w, r.h});
+        };
+        json answer = json::object();
+        const auto show = ads.current();
+        answer["showing"] = show.has_value();
+        if (show) {
+            const auto box = platform::ads::AdScreen::closeBox(w, h);
+            answer["network"] = platform::ads::networkName(show->network);
+            answer["format"] = platform::ads::formatName(show->format);
+            answer["unit"] = show->unit;
+            answer["shownFor"] = std::round(ads.shownFor() * 1e3) / 1e3;
+            answer["length"] = show->length;
+            answer["closeAfter"] = ads.closeAfter();
+            answer["closable"] = ads.closable();
+            answer["closeBox"] =
+                ads.closable() ? json::array({box.centre().x, box.centre().y}) : json(nullptr);
+            answer["closeBoxRect"] = ads.closable() ? rectJson(box) : json(nullptr);
+        }
+        json banners = json::array();
+        for (const auto& [b, r] : ads.bannerRects(w, h))
+            banners.push_back({{"network", platform::ads::networkName(b.network)},
+                               {"format", platform::ads::formatName(b.format)},
+                               {"unit", b.unit},
+                               {"rect", rectJson(r)}});
+        answer["banners"] = banners;
+        return answer;
     };
 
     t["screenshot"] = [](Driver::State& s, const Args& a) {

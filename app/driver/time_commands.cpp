@@ -69,9 +69,16 @@ void addTimeCommands(CommandTable& t) {
             fail(e.what());
         }
         // The switch happens at the end of a frame; the new scene then runs its first frame.
-        bool loaded = stepUntil(s, 60, [&] { return s.sceneLoads > before && s.sceneSettled(); });
+        // The answer is that scene, even when it moved on by itself since (a loading screen).
+        s.watchFrom = before;
+        s.firstActivatedAt = -1;
+        bool loaded = stepUntil(s, 60, [&] {
+            return s.sceneLoads > before && s.firstActivatedAt >= 0 &&
+                   s.engine.time().frame > s.firstActivatedAt;
+        });
+        s.watchFrom = -1;
         if (!loaded) fail("the scene did not become active within 60 s of game time");
-        return sceneAnswer(s.engine);
+        return json{{"scene", s.firstActivated}, {"index", scenes.indexOf(s.firstActivated)}};
     };
 
     t["step"] = [](Driver::State& s, const Args& a) {

@@ -96,9 +96,15 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* host) 
 } // namespace
 
 WebHost::WebHost(engine::Engine& engine, bool steppedClock)
-    : engine_(engine), stepped_(steppedClock) {}
+    : engine_(engine), stepped_(steppedClock) {
+    // Ads lie over everything the game draws and take the pointer first.
+    engine::input::addPointerLayer(engine_, platform::adScreen(), engine::input::kOverlayLayer);
+}
 
-WebHost::~WebHost() { pointer = {}; }
+WebHost::~WebHost() {
+    pointer = {};
+    engine::input::removePointerLayer(engine_, platform::adScreen());
+}
 
 std::unique_ptr<WebHost> WebHost::create(engine::Engine& engine, bool steppedClock,
                                          std::string* error) {
@@ -189,6 +195,7 @@ void WebHost::draw() {
     engine::draw::DrawList list;
     engine::draw::fill(engine_, list);
     platform::adScreen().appendQuads(list, engine_.screenWidth(), engine_.screenHeight());
+    platform::device().appendToastQuads(list, engine_.screenWidth(), engine_.screenHeight());
     frame_->setScreenSize(engine_.screenWidth(), engine_.screenHeight());
     frame_->render(list);
     frame_->present();
@@ -205,8 +212,8 @@ engine::Vec2 WebHost::canvasToScreen(double x, double y) const {
 
 std::string WebHost::screenshot(const std::string& file, int& width, int& height) {
     draw();
-    if (!frame_->screenshot(file, &width, &height))
-        return "screenshot could not write " + file + " (see the log)";
+    std::string error;
+    if (!frame_->screenshot(file, &width, &height, &error)) return "screenshot: " + error;
     return "";
 }
 

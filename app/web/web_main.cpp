@@ -5,7 +5,7 @@
 //   ?seed=N ?scene=NAME ?size=WxH ?content=fixtures (the browser tests' scenes)
 // The data folder (--data, under /data) holds the store the page keeps in local storage.
 //
-// Module.drive(line) answers one driver line (shared/driver.md) through the same dispatcher
+// Module.drive(line) answers one driver line (docs/driver.md) through the same dispatcher
 // as `salon --drive`. The browser's animation frame is the main loop.
 #include <emscripten.h>
 

@@ -88,6 +88,13 @@ void Input::removeLayer(PointerLayer& layer) {
                                  [&](const Layer& l) { return l.layer == &layer; }),
                   layers_.end());
     if (pressLayer_ == &layer) pressLayer_ = nullptr;
+    if (lastLayer_ == &layer) lastLayer_ = nullptr;
+}
+
+Input::Hit Input::hitAt(Vec2 screen) const {
+    if (auto* physics = engine_.findSystem<physics::Physics>()) physics->syncTransforms();
+    if (PointerLayer* layer = coveringLayer(screen)) return {layer, layer->objectAt(screen)};
+    return {nullptr, worldObjectAt(screen)};
 }
 
 PointerLayer* Input::coveringLayer(Vec2 screen) const {
@@ -114,8 +121,10 @@ void Input::press(Vec2 screen) {
     pressedThisFrame_ = true;
     pressed_.reset();
     lastTarget_.reset();
+    lastLayer_ = nullptr;
     if (PointerLayer* layer = coveringLayer(screen)) {
         pressLayer_ = layer;
+        lastLayer_ = layer;
         lastTarget_ = layer->pointerDown(screen);
         return;
     }

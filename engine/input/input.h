@@ -43,6 +43,17 @@ public:
     // when it landed on nothing.
     GameObject* lastPressTarget() const;
     GameObject* pressedObject() const; // the object holding the current world press
+    // The layer that took the last press (null: the world had it, or nothing did).
+    PointerLayer* lastPressLayer() const { return lastLayer_; }
+
+    // What a press at this point would land on now, without pressing: the covering layer
+    // (null for the world) and the object (null when the layer is no object, or nothing is
+    // there).
+    struct Hit {
+        PointerLayer* layer = nullptr;
+        GameObject* object = nullptr;
+    };
+    Hit hitAt(Vec2 screen) const;
 
     // The system pointer (mouse cursor) is shown while this is true; the window reads it.
     bool systemPointerVisible() const { return cursorVisible_; }
@@ -83,6 +94,7 @@ private:
     Ref<GameObject> pressed_;            // the object that owns the current world press
     Vec3 lastReportWorld_;               // pointer world position at the last report
     Ref<GameObject> lastTarget_;
+    PointerLayer* lastLayer_ = nullptr;
 };
 
 // The running engine's input.

@@ -6,7 +6,13 @@
 // on colliders). While a layer covers the pointer the world gets no over reports either.
 // A press no layer covers goes to the world; its moves and release stay with the world even
 // when they pass over a layer.
+//
+// Layers also answer, without being pressed, what a press at a point would land on
+// (objectAt) and, for a layer that is not made of game objects (an ad), what it is
+// (describe); the driver uses both to refuse a press a finger could not make.
 #pragma once
+#include <string>
+
 #include "engine/core/math.h"
 
 namespace engine {
@@ -28,6 +34,10 @@ public:
     virtual GameObject* pointerDown(Vec2 screen) = 0;
     virtual void pointerMove(Vec2 /*screen*/) {}
     virtual void pointerUp(Vec2 screen) = 0;
+    // What pointerDown would return for this point, without pressing.
+    virtual GameObject* objectAt(Vec2 /*screen*/) const { return nullptr; }
+    // What this layer is, for sentences ("the app-open ad"); "" for a layer of game objects.
+    virtual std::string describe() const { return ""; }
 };
 
 // Priorities: the UI uses kUiLayer, a full-screen ad kOverlayLayer (asked first).

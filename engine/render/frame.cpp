@@ -5,6 +5,10 @@
 #include <SDL2/SDL.h>
 #endif
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "engine/core/log.h"
 #include "engine/render/gl.h"
 
@@ -54,20 +58,43 @@ bool Frame::capture(std::vector<uint8_t>& rgba, int& w, int& h) {
     return renderer_.readPixels(rgba, w, h);
 }
 
-bool Frame::screenshot(const std::string& path, int* w, int* h) {
+bool Frame::screenshot(const std::string& path, int* w, int* h, std::string* error) {
     std::vector<uint8_t> rgba;
     int cw = 0, ch = 0;
+    std::string why;
+    const std::string temp = path + ".writing";
     if (!capture(rgba, cw, ch)) {
-        log::warn("Render : screenshot " + path + ": no frame has been drawn yet");
-        return false;
+        why = "no frame has been drawn yet for " + path;
+    } else {
+        errno = 0;
+        if (!writePng(temp, cw, ch, rgba)) {
+            const int e = errno;
+            why = "cannot write " + path + (e ? std::string(": ") + std::strerror(e) : "");
+            std::remove(temp.c_str());
+        } else if (std::rename(temp.c_str(), path.c_str()) != 0) {
+            why = "cannot write " + path + ": " + std::strerror(errno);
+            std::remove(temp.c_str());
+        }
     }
-    if (!writePng(path, cw, ch, rgba)) {
-        log::warn("Render : screenshot " + path + ": the file cannot be written");
+    if (!why.empty()) {
+        log::warn("Render : screenshot: " + why);
+        if (error) *error = why;
         return false;
     }
     if (w) *w = cw;
     if (h) *h = ch;
     return true;
+}
+
+Vec2 Frame::windowSize() const {
+#ifndef __EMSCRIPTEN__
+    if (SDL_Window* win = context_->window()) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(win, &ww, &wh);
+        if (ww > 0 && wh > 0) return {static_cast<float>(ww), static_cast<float>(wh)};
+    }
+#endif
+    return {static_cast<float>(context_->width()), static_cast<float>(context_->height())};
 }
 
 Vec2 Frame::windowToScreen(Vec2 p) const {

@@ -33,9 +33,13 @@ public:
     void render(const draw::DrawList& list);
     void present();
     // Writes the last rendered frame as PNG (the picture area, without window bars). The
-    // frame is drawn again for the read, so it works after present() too. False and one
-    // log line when there is no frame yet or the file cannot be written.
-    bool screenshot(const std::string& path, int* w = nullptr, int* h = nullptr);
+    // frame is drawn again for the read, so it works after present() too. The picture goes
+    // to a temporary file beside `path`, renamed into place once written in full, so a
+    // failed write leaves no cut-off picture under the name. False, with the reason naming
+    // the file in *error and one log line, when there is no frame yet or the file cannot
+    // be written (a missing folder, a full disk).
+    bool screenshot(const std::string& path, int* w = nullptr, int* h = nullptr,
+                    std::string* error = nullptr);
     // The last rendered frame as top-down RGBA rows.
     bool capture(std::vector<uint8_t>& rgba, int& w, int& h);
 
@@ -44,6 +48,8 @@ public:
     Context& context() { return *context_; }
     // A window pixel (top-down) -> the logical screen point (pointer input).
     Vec2 windowToScreen(Vec2 p) const;
+    // The window's size in its own pixels (the context's size when there is no window).
+    Vec2 windowSize() const;
 
 private:
     Frame() = default;

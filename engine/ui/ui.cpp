@@ -465,6 +465,10 @@ public:
         return hit.receiver;
     }
 
+    GameObject* objectAt(Vec2 screen) const override {
+        return ui::raycast(engine_, screen).receiver;
+    }
+
     void pointerUp(Vec2 screen) override {
         Button* b = pressed_.get();
         release();

@@ -37,6 +37,7 @@ void FillTable::Patch::apply(Behaviour& b) const {
     if (delay) b.delay = *delay;
     if (value) b.value = *value;
     if (length) b.length = *length;
+    if (closeAfter) b.closeAfter = *closeAfter;
     if (currency) b.currency = *currency;
     if (source) b.source = *source;
 }
@@ -84,6 +85,8 @@ bool FillTable::readPatch(const nlohmann::json& j, const std::string& path, Patc
             ok = seconds(out.value);
         } else if (key == "length") {
             ok = seconds(out.length);
+        } else if (key == "closeAfter") {
+            ok = seconds(out.closeAfter);
         } else if (key == "currency") {
             ok = text(out.currency);
         } else if (key == "source") {

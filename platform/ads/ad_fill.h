@@ -1,11 +1,11 @@
 // What the simulated ad networks do with each load: fill or fail, after how long, what the
-// impression pays, how long a full-screen video runs. Read per network, format and unit
-// identifier from content/settings/ad_fill.json and changed at run time by the driver's
-// `ads` command. Main thread only.
+// impression pays, how long a full-screen video runs and when its close box appears. Read per
+// network, format and unit identifier from content/settings/ad_fill.json and changed at run
+// time by the driver's `ads` command. Main thread only.
 //
 //   {"primary": {"start": 0.5,
 //                "default": {"fill": true, "delay": 0.5, "value": 0.0004, "currency": "USD",
-//                            "length": 5},
+//                            "length": 5, "closeAfter": 2},
 //                "formats": {"Rewarded": {"value": 0.012, "length": 15}},
 //                "units": {"some-unit-id": {"fill": false}}},
 //    "mediation": {... same, plus "source": the name of the network said to serve ...}}
@@ -34,7 +34,8 @@ struct Behaviour {
     double delay = 0.5;    // seconds of frame-clock time until the load completes
     double value = 0.0005; // paid per impression, in `currency`
     std::string currency = "USD";
-    double length = 5; // a full-screen ad's running time; closing earlier is early
+    double length = 5;     // a full-screen ad's running time; closing earlier is early
+    double closeAfter = 0; // seconds on screen before its close box appears (at most length)
     std::string source = "AppLovin";
 };
 
@@ -60,7 +61,7 @@ public:
 private:
     struct Patch {
         std::optional<bool> fill;
-        std::optional<double> delay, value, length;
+        std::optional<double> delay, value, length, closeAfter;
         std::optional<std::string> currency, source;
         void apply(Behaviour& b) const;
     };

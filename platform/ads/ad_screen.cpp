@@ -1,23 +1,26 @@
 #include "platform/ads/ad_screen.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/assets/font.h"
 #include "engine/core/engine.h"
 #include "platform/sim_thread.h"
 
 namespace platform::ads {
 
 namespace {
+
 void setPaused(bool paused) {
     if (auto* e = engine::Engine::currentOrNull()) e->setApplicationPaused(paused);
 }
 
-engine::draw::Quad rect(float x, float y, float w, float h, engine::Color c) {
+engine::draw::Quad rect(const ScreenRect& r, engine::Color c) {
     engine::draw::Quad q;
-    q.corners[0] = {x, y};
-    q.corners[1] = {x + w, y};
-    q.corners[2] = {x + w, y + h};
-    q.corners[3] = {x, y + h};
+    q.corners[0] = {r.x, r.y};
+    q.corners[1] = {r.x + r.w, r.y};
+    q.corners[2] = {r.x + r.w, r.y + r.h};
+    q.corners[3] = {r.x, r.y + r.h};
     q.uv[0] = {0, 0};
     q.uv[1] = {1, 0};
     q.uv[2] = {1, 1};
@@ -26,29 +29,97 @@ engine::draw::Quad rect(float x, float y, float w, float h, engine::Color c) {
     return q;
 }
 
-// The close box: a square in the top right corner, an eighth of the screen's width.
-struct Box {
-    float x, y, size;
-};
-Box closeBox(int w) {
-    float size = static_cast<float>(w) / 8;
-    return {static_cast<float>(w) - size * 1.25f, size * 0.25f, size};
+// A bar of the given thickness from a to b.
+engine::draw::Quad stroke(engine::Vec2 a, engine::Vec2 b, float thickness, engine::Color c) {
+    engine::Vec2 d = b - a;
+    const float len = d.length();
+    const engine::Vec2 n =
+        len > 0 ? engine::Vec2{-d.y / len, d.x / len} * (thickness / 2) : engine::Vec2{0, 0};
+    engine::draw::Quad q = rect({}, c);
+    q.corners[0] = a + n;
+    q.corners[1] = b + n;
+    q.corners[2] = b - n;
+    q.corners[3] = a - n;
+    return q;
 }
+
+// A finger is wider than the drawn box: presses a little outside it still count.
+ScreenRect touchArea(const ScreenRect& box) {
+    const float m = box.w * 0.2f;
+    return {box.x - m, box.y - m, box.w + 2 * m, box.h + 2 * m};
+}
+
+engine::Vec2 screenSize() {
+    if (auto* e = engine::Engine::currentOrNull())
+        return {static_cast<float>(e->screenWidth()), static_cast<float>(e->screenHeight())};
+    return {540, 960};
+}
+
+void label(engine::draw::DrawList& list, const std::string& text, const ScreenRect& r, float size,
+           engine::Color c) {
+    auto& font = engine::assets::font();
+    if (!font.loaded()) return;
+    engine::draw::Quad proto;
+    proto.color = c;
+    font.layout(text, {.size = size, .wrap = false}, {r.x, r.y, r.w, r.h}, proto, list.quads);
+}
+
 } // namespace
+
+std::string adKindName(Format f) {
+    switch (f) {
+    case Format::Banner:
+        return "banner";
+    case Format::MREC:
+        return "MREC";
+    case Format::Interstitial:
+        return "interstitial";
+    case Format::Rewarded:
+        return "rewarded";
+    case Format::AppOpen:
+        return "app-open";
+    }
+    return "ad";
+}
 
 bool AdScreen::present(FullScreenShow show) {
     if (current_) return false;
+    closeAfter_ = closeRule_ ? std::clamp(closeRule_(show), 0.0, std::max(0.0, show.length)) : 0;
     current_ = std::move(show);
     shownAt_ = frameNow();
+    pressOnClose_ = false;
     setPaused(true);
     return true;
 }
 
 double AdScreen::shownFor() const { return current_ ? frameNow() - shownAt_ : 0; }
+double AdScreen::closeAfter() const { return current_ ? closeAfter_ : 0; }
+bool AdScreen::closable() const { return current_ && shownFor() >= closeAfter_; }
+
+ScreenRect AdScreen::closeBox(int screenW, int /*screenH*/) {
+    const float w = static_cast<float>(screenW);
+    const float size = std::max(kMinCloseBox, std::round(w * 0.13f));
+    const float margin = std::round(size * 0.3f);
+    return {w - size - margin, margin, size, size};
+}
+
+std::vector<std::pair<BannerPlacement, ScreenRect>> AdScreen::bannerRects(int screenW,
+                                                                          int screenH) const {
+    const float unit = static_cast<float>(screenW) / kScreenUnits;
+    std::vector<std::pair<BannerPlacement, ScreenRect>> out;
+    for (const auto& b : banners()) {
+        const float w = static_cast<float>(b.width) * unit, h = static_cast<float>(b.height) * unit;
+        const float x = (static_cast<float>(screenW) - w) * static_cast<float>(b.hAlign + 1) / 2;
+        const float y = (static_cast<float>(screenH) - h) * static_cast<float>(b.vAlign + 1) / 2;
+        out.push_back({b, {x, y, w, h}});
+    }
+    return out;
+}
 
 void AdScreen::end(bool completed) {
     auto show = std::move(*current_);
     current_.reset();
+    pressOnClose_ = false;
     if (show.onEnd) show.onEnd(completed);
     setPaused(false);
 }
@@ -65,12 +136,40 @@ std::string AdScreen::watch() {
     return "";
 }
 
-bool AdScreen::pointerDown(engine::Vec2 p, int screenW, int) {
-    if (!current_) return false;
-    Box b = closeBox(screenW);
-    if (p.x >= b.x && p.x <= b.x + b.size && p.y >= b.y && p.y <= b.y + b.size) close();
-    return true;
+// ---- the pointer ------------------------------------------------------------------------
+
+std::string AdScreen::describeAt(engine::Vec2 p) const {
+    if (current_) return "the " + adKindName(current_->format) + " ad";
+    const engine::Vec2 size = screenSize();
+    for (const auto& [b, r] : bannerRects(static_cast<int>(size.x), static_cast<int>(size.y)))
+        if (r.contains(p)) return "the " + adKindName(b.format) + " ad";
+    return "";
 }
+
+std::string AdScreen::describe() const {
+    return current_ ? "the " + adKindName(current_->format) + " ad" : "an ad banner";
+}
+
+bool AdScreen::covers(engine::Vec2 p) const { return !describeAt(p).empty(); }
+
+engine::GameObject* AdScreen::pointerDown(engine::Vec2 p) {
+    const engine::Vec2 size = screenSize();
+    pressOnClose_ =
+        closable() &&
+        touchArea(closeBox(static_cast<int>(size.x), static_cast<int>(size.y))).contains(p);
+    return nullptr; // the ad is no object of the game
+}
+
+void AdScreen::pointerUp(engine::Vec2 p) {
+    const bool onClose = pressOnClose_;
+    pressOnClose_ = false;
+    const engine::Vec2 size = screenSize();
+    if (onClose && closable() &&
+        touchArea(closeBox(static_cast<int>(size.x), static_cast<int>(size.y))).contains(p))
+        close();
+}
+
+// ---- banners ----------------------------------------------------------------------------
 
 void AdScreen::setBanner(const void* key, std::optional<BannerPlacement> placement) {
     std::lock_guard g(bannersLock_);
@@ -93,34 +192,65 @@ std::vector<BannerPlacement> AdScreen::banners() const {
     return out;
 }
 
+// ---- drawing ----------------------------------------------------------------------------
+
 void AdScreen::appendQuads(engine::draw::DrawList& list, int screenW, int screenH) const {
-    float unit = static_cast<float>(screenW) / kScreenUnits;
-    for (const auto& b : banners()) {
-        float w = static_cast<float>(b.width) * unit, h = static_cast<float>(b.height) * unit;
-        float x = (static_cast<float>(screenW) - w) * static_cast<float>(b.hAlign + 1) / 2;
-        float y = (static_cast<float>(screenH) - h) * static_cast<float>(b.vAlign + 1) / 2;
-        engine::Color c = b.network == Network::Primary ? engine::Color{0.85f, 0.87f, 0.95f, 1}
-                                                        : engine::Color{0.95f, 0.88f, 0.80f, 1};
-        list.quads.push_back(rect(x, y, w, h, {0.2f, 0.2f, 0.25f, 1}));
-        list.quads.push_back(rect(x + 2, y + 2, w - 4, h - 4, c));
+    const engine::Color ink{0.12f, 0.12f, 0.16f, 1}, badge{1, 0.83f, 0.2f, 1};
+    for (const auto& [b, r] : bannerRects(screenW, screenH)) {
+        const engine::Color c = b.network == Network::Primary
+                                    ? engine::Color{0.85f, 0.87f, 0.95f, 1}
+                                    : engine::Color{0.95f, 0.88f, 0.80f, 1};
+        list.quads.push_back(rect(r, {0.2f, 0.2f, 0.25f, 1}));
+        list.quads.push_back(rect({r.x + 2, r.y + 2, r.w - 4, r.h - 4}, c));
+        const float tag = std::min(r.h * 0.45f, 28.0f);
+        list.quads.push_back(rect({r.x + 4, r.y + 4, tag * 1.4f, tag}, badge));
+        label(list, "Ad", {r.x + 4, r.y + 4, tag * 1.4f, tag}, tag * 0.8f, ink);
     }
     if (!current_) return;
-    float w = static_cast<float>(screenW), h = static_cast<float>(screenH);
-    list.quads.push_back(rect(0, 0, w, h, {0.08f, 0.08f, 0.12f, 1}));
-    list.quads.push_back(rect(w * 0.1f, h * 0.3f, w * 0.8f, h * 0.4f,
-                              current_->network == Network::Primary
-                                  ? engine::Color{0.30f, 0.45f, 0.85f, 1}
-                                  : engine::Color{0.85f, 0.45f, 0.30f, 1}));
-    // How far the ad has run: a bar that fills over its length.
-    double run = current_->length > 0 ? std::min(1.0, shownFor() / current_->length) : 1.0;
+    const float w = static_cast<float>(screenW), h = static_cast<float>(screenH);
+    list.quads.push_back(rect({0, 0, w, h}, {0.08f, 0.08f, 0.12f, 1}));
+    const ScreenRect card{w * 0.1f, h * 0.3f, w * 0.8f, h * 0.4f};
+    list.quads.push_back(rect(card, current_->network == Network::Primary
+                                        ? engine::Color{0.30f, 0.45f, 0.85f, 1}
+                                        : engine::Color{0.85f, 0.45f, 0.30f, 1}));
+    if (current_->format == Format::Rewarded) {
+        // A video: a play sign in the card (a quad with two corners together is a triangle).
+        const engine::Vec2 c = card.centre();
+        const float s = card.h * 0.18f;
+        engine::draw::Quad play = rect({}, {1, 1, 1, 0.9f});
+        play.corners[0] = {c.x - s * 0.8f, c.y - s};
+        play.corners[1] = {c.x + s, c.y};
+        play.corners[2] = {c.x + s, c.y};
+        play.corners[3] = {c.x - s * 0.8f, c.y + s};
+        list.quads.push_back(play);
+    }
+    // "Ad", top left, as real ads carry it.
+    const ScreenRect tag{w * 0.04f, w * 0.04f, std::max(72.0f, w * 0.16f),
+                         std::max(44.0f, w * 0.09f)};
+    list.quads.push_back(rect(tag, badge));
+    label(list, "Ad", tag, tag.h * 0.75f, ink);
+    // The countdown: a bar along the bottom that empties as the ad runs to its end.
+    const double left =
+        current_->length > 0 ? std::clamp(1.0 - shownFor() / current_->length, 0.0, 1.0) : 0.0;
+    const float barH = std::max(10.0f, h / 64);
+    const ScreenRect track{w * 0.06f, h - barH * 3, w * 0.88f, barH};
+    list.quads.push_back(rect(track, {0.3f, 0.3f, 0.36f, 1}));
     list.quads.push_back(
-        rect(0, h - h / 80, w * static_cast<float>(run), h / 80, {1, 0.85f, 0.2f, 1}));
-    Box b = closeBox(screenW);
-    list.quads.push_back(rect(b.x, b.y, b.size, b.size, {0.9f, 0.9f, 0.9f, 1}));
+        rect({track.x, track.y, track.w * static_cast<float>(left), track.h}, badge));
+    if (!closable()) return;
+    // The close box: a white square with a dark X, no reading needed.
+    const ScreenRect box = closeBox(screenW, screenH);
+    list.quads.push_back(rect(box, {0.95f, 0.95f, 0.95f, 1}));
+    const float in = box.w * 0.26f, t = std::max(5.0f, box.w * 0.11f);
+    list.quads.push_back(
+        stroke({box.x + in, box.y + in}, {box.x + box.w - in, box.y + box.h - in}, t, ink));
+    list.quads.push_back(
+        stroke({box.x + box.w - in, box.y + in}, {box.x + in, box.y + box.h - in}, t, ink));
 }
 
 void AdScreen::reset() {
     current_.reset();
+    pressOnClose_ = false;
     std::lock_guard g(bannersLock_);
     banners_.clear();
 }

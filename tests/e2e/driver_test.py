@@ -282,8 +282,14 @@ class Pointer(unittest.TestCase):
 
     def test_a_covered_object_does_not_react(self):
         with game() as g:
-            # Under lies behind Cover (larger z) at the same point.
-            self.assertEqual(g.click(path="Under")["hit"], "Cover")
+            # Under lies behind Cover (larger z) at the same point: no finger reaches it, so
+            # a click on it is refused, and a tap at its point lands on Cover.
+            a = g.attempt("click", path="Under")
+            self.assertFalse(a["ok"])
+            self.assertRegex(a["error"], r"^Cover covers Under at \[\d+, \d+\]$")
+            self.assertEqual(self.counts(g, "Cover")["downs"], 0, "a refused click presses nothing")
+            x, y = g.find(path="Under")["screen"]
+            self.assertEqual(g.tap(x=x, y=y, space="screen")["hit"], "Cover")
             self.assertEqual(self.counts(g, "Under")["downs"], 0)
             self.assertEqual(self.counts(g, "Cover")["clicks"], 1)
             # A switched-off collider takes no press.
@@ -333,6 +339,64 @@ class Pointer(unittest.TestCase):
             g.pointer(action="up", x=0, y=-3)
             self.assertEqual(self.counts(g, "Pad")["ups"], 1)
             self.assertIsNone(g.drag(from_=[0, 4], to=[1, 4])["hit"])
+
+
+class FingerReach(unittest.TestCase):
+    """click, tap and drag on a path press where a finger would, and refuse what no finger
+    could press: an object hidden, off-screen, under an ad or under another object."""
+
+    def counts(self, g, path):
+        return {f: g.get(path=path, component=POINTER, field=f)["value"]
+                for f in ("downs", "drags", "ups", "clicks")}
+
+    def test_refusals_name_what_is_in_the_way(self):
+        with game() as g:
+            g.set(path="Board", component="Transform", field="position", value=[100, 0])
+            cases = [
+                ("click", {"path": "Board"},
+                 r"^Board's point is off-screen: \[\d+, \d+\] lies outside the 540x960 screen$"),
+                ("tap", {"path": "Board"}, r"^Board's point is off-screen"),
+                ("drag", {"path": "Board", "to": [0, 0]}, r"^Board's point is off-screen"),
+                ("click", {"path": "Board/Slot[1]"},
+                 r"^Board/Slot\[1\] is not shown \(inactive in the hierarchy\)$"),
+                ("tap", {"x": -5, "y": 10, "space": "screen"}, r"^the point is off-screen"),
+                ("drag", {"path": "Under", "to": [0, 0]}, r"^Cover covers Under at "),
+            ]
+            frame = g.stats()["frame"]
+            for cmd, args, pattern in cases:
+                a = g.attempt(cmd, **args)
+                self.assertFalse(a["ok"], (cmd, args))
+                self.assertRegex(a["error"], pattern)
+            self.assertEqual(g.stats()["frame"], frame, "a refused press steps nothing")
+
+    def test_an_ad_takes_every_press_until_its_close_box_is_tapped(self):
+        with game() as g:
+            result = lambda: g.get(path="Board", component=PROBE, field="adResult")["value"]
+            g.call(path="Board", component=PROBE, method="ShowAd", arg="Rewarded")
+            g.step(frames=1)
+            a = g.attempt("click", path="Pad")
+            self.assertFalse(a["ok"])
+            self.assertRegex(a["error"], r"^the rewarded ad covers Pad at \[\d+, \d+\] "
+                                         r"\(its close box is at \[\d+, \d+\]\)$")
+            x, y = g.find(path="Pad")["screen"]
+            tapped = g.tap(x=x, y=y, space="screen")
+            self.assertEqual((tapped["hit"], tapped["ad"]), (None, "the rewarded ad"))
+            g.drag(from_=[x, y], to=[x + 50, y], space="screen", seconds=0.2)
+            self.assertEqual(self.counts(g, "Pad"),
+                             {"downs": 0, "drags": 0, "ups": 0, "clicks": 0},
+                             "nothing beneath the ad hears a press")
+            screen = g.ad_screen()
+            self.assertEqual((screen["showing"], screen["format"], screen["closable"]),
+                             (True, "Rewarded", True))
+            bx, by, bw, bh = screen["closeBoxRect"]
+            self.assertGreaterEqual(min(bw, bh), 64, "a box a child's finger finds")
+            cx, cy = screen["closeBox"]
+            g.tap(x=cx, y=cy, space="screen")
+            g.step(frames=1)
+            self.assertFalse(g.ad_screen()["showing"])
+            self.assertEqual(result(), "closed", "closed before its end: no reward")
+            self.assertEqual(g.click(path="Pad")["hit"], "Pad")
+            self.assertEqual(self.counts(g, "Pad")["clicks"], 1)
 
 
 class Store(unittest.TestCase):
@@ -500,7 +564,10 @@ class Interface(unittest.TestCase):
     def test_a_button_that_is_not_interactable_or_is_covered_does_not_react(self):
         with game(scene="driver_ui") as g:
             self.assertEqual(g.click(path="Canvas/LockedBtn")["hit"], "Canvas/LockedBtn")
-            self.assertEqual(g.click(path="Canvas/HiddenBtn")["hit"], "Canvas/Curtain")
+            a = g.attempt("click", path="Canvas/HiddenBtn")
+            self.assertEqual(a["error"][:38], "Canvas/Curtain covers Canvas/HiddenBtn")
+            x, y = g.find(path="Canvas/HiddenBtn")["screen"]
+            self.assertEqual(g.tap(x=x, y=y, space="screen")["hit"], "Canvas/Curtain")
             self.assertEqual(self.count(g), 0)
             g.set(path="Canvas/LockedBtn", component="Button", field="interactable", value=True)
             g.click(path="Canvas/LockedBtn")

@@ -63,12 +63,15 @@ class Washing:
         return [c["name"] for c in self.g.children(path="LiceBoard/Lice")["children"]]
 
     def tap(self, louse):
-        return self.g.click(path="LiceBoard/Lice/" + louse)
+        # A louse under another is refused (the one on top would take the finger): {}.
+        answer = self.g.attempt("click", path="LiceBoard/Lice/" + louse)
+        return answer if answer["ok"] else {}
 
     def tap_until(self, kills, skip=()):
         """Taps the crawling lice until the kill count reaches `kills`."""
         squashed = set(skip)
-        for _ in range(6):
+        for _ in range(40):
+            start = self.kills()
             for louse in self.lice():
                 if self.kills() >= kills:
                     return
@@ -76,9 +79,10 @@ class Washing:
                     continue
                 before = self.kills()
                 hit = self.tap(louse).get("hit") or ""
-                # Lice crawl over each other: the one on top takes the tap.
                 if self.kills() > before:
                     squashed.add(hit.rsplit("/", 1)[-1])
+            if self.kills() == start:
+                self.g.step(seconds=0.2)  # the ones left lie under others: let them crawl
 
     def faults(self):
         lines = self.g.log(since=self.log_from)["lines"]

@@ -60,8 +60,7 @@ TEST_F(Flow, InterstitialClosedByThePlayerAndTheNextHeldByTheTimer) {
     EXPECT_EQ(platform::adScreen().current()->network, platform::ads::Network::Primary);
     EXPECT_TRUE(eng().applicationPaused());
     EXPECT_EQ(adEvents("ad_show", "primary", "Interstitial"), 1);
-    EXPECT_TRUE(platform::adScreen().pointerDown({270, 480}, 540, 960))
-        << "the ad takes the pointer";
+    EXPECT_TRUE(platform::adScreen().covers({270, 480})) << "the ad takes the pointer";
     EXPECT_TRUE(platform::adScreen().fullScreenShowing()) << "only its close box closes it";
 
     EXPECT_EQ(platform::adScreen().close(), "");
@@ -139,7 +138,12 @@ TEST_F(Flow, BannersAreOnScreenOnceLoaded) {
     EXPECT_EQ(banners[0].vAlign, 1);
     engine::draw::DrawList list;
     platform::adScreen().appendQuads(list, 540, 960);
-    EXPECT_EQ(list.quads.size(), 2u);
+    const auto area = platform::adScreen().bannerRects(540, 960).at(0).second;
+    EXPECT_EQ(area.y + area.h, 960) << "at the bottom";
+    ASSERT_FALSE(list.quads.empty());
+    for (const auto& q : list.quads)
+        for (const auto& c : q.corners)
+            EXPECT_TRUE(area.contains(c)) << "the banner draws inside its rectangle only";
     manager().HideBanner();
     EXPECT_TRUE(platform::adScreen().banners().empty());
     manager().ShowMREC();

@@ -1,5 +1,6 @@
 // Browser PNG: stb_image decodes a page whole, then it is converted in place (RGB565 pages
 // shrink into the front of the same buffer); stb_image_write writes screenshots.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -51,7 +52,15 @@ std::future<PagePixels> decodePageAsync(std::function<PagePixels()> decode) {
 
 bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
     if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return false;
-    return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+    int size = 0;
+    unsigned char* png = stbi_write_png_to_mem(rgba.data(), w * 4, w, h, 4, &size);
+    if (!png) return false;
+    // Every byte and the close are checked: a full store fails here, not silently.
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(png, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
+    if (f) ok = std::fclose(f) == 0 && ok;
+    STBIW_FREE(png);
+    return ok;
 }
 
 } // namespace engine::render
