@@ -110,6 +110,17 @@ GameObject* Input::worldObjectAt(Vec2 screen) const {
     return c ? &c->gameObject() : nullptr;
 }
 
+GameObject* Input::overObjectAt(Vec2 screen, const GameObject* held) const {
+    if (!held) return worldObjectAt(screen);
+    auto* physics = engine_.findSystem<physics::Physics>();
+    if (!physics) return nullptr;
+    for (Collider* c : physics->collidersAt(screenToWorld(engine_, screen).xy())) {
+        GameObject& o = c->gameObject();
+        if (&o != held && !o.isChildOf(*held)) return &o;
+    }
+    return nullptr;
+}
+
 PointerEvent Input::eventAt(Vec2 screen, Vec3 lastWorld) const {
     const Vec3 world = screenToWorld(engine_, screen);
     return {world, screen, world - lastWorld};
@@ -188,7 +199,7 @@ void Input::frame() {
         tell(engine_, *pressed, Report::Drag, ev);
     }
     if (!held_ || coveringLayer(screen_)) return;
-    if (GameObject* over = worldObjectAt(screen_)) {
+    if (GameObject* over = overObjectAt(screen_, pressed_.get())) {
         const PointerEvent ev = eventAt(screen_, screenToWorld(engine_, screen_));
         tell(engine_, *over, Report::Over, ev);
     }

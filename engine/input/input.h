@@ -11,7 +11,9 @@
 //   release -> onPointerUp on the pressed object wherever the pointer is, then
 //              onPointerClick when the top collider there is still that object's;
 //   over    -> onPointerOver every frame the pointer exists over a collider that no layer
-//              covers, after that frame's press, drag and release reports.
+//              covers, after that frame's press, drag and release reports: the top one
+//              under the point apart from the pressed object and its children, so what
+//              lies under a held tool hears it (the tool itself hears its drag).
 // Layers over the world (UI, ads; engine/input/pointer_layer.h) take the pointer first.
 // A position that is not a number is dropped with a log line.
 #pragma once
@@ -80,6 +82,7 @@ private:
     PointerEvent eventAt(Vec2 screen, Vec3 lastWorld) const;
     PointerLayer* coveringLayer(Vec2 screen) const;
     GameObject* worldObjectAt(Vec2 screen) const;
+    GameObject* overObjectAt(Vec2 screen, const GameObject* held) const;
 
     Engine& engine_;
     int hook_ = 0;

@@ -83,6 +83,17 @@ void CoinsHandlerObj::CoinBar_Click() {
     sounds.Play_Effect(SoundManagerObj::pick(sounds.Clicks, "Clicks"));
 }
 
+void awardCoins(engine::Component& by, const char* member, int coins) {
+    CoinsHandlerObj* bar = CoinsHandlerObj::instance.get();
+    if (!bar) {
+        by.engine().reportContentError(
+            &by, member,
+            "no CoinsHandlerObj in this scene: " + std::to_string(coins) + " coins not awarded");
+        return;
+    }
+    by.engine().guarded(&by, member, [&] { bar->Coins_Add(coins); });
+}
+
 SALON_REFLECT(CoinsHandlerObj, r) {
     r.staticField("instance", &CoinsHandlerObj::instance);
     r.field("CoinsText", &CoinsHandlerObj::CoinsText);
@@ -122,6 +133,17 @@ void CoinLock::Unlock_Procedure_Coins() {
             coinNeeds < 0
                 ? "negative price " + std::to_string(coinNeeds)
                 : std::string("no lock overlay under an item button chosen (Obj_OnCoin)"));
+    } else if (self.engine().prefs().getInt(overlay->name()) == 1) {
+        // Paid for before (here or in another scene with an overlay of that name): it opens
+        // and nothing is taken again. Listed overlays open at start, so this one is not.
+        if (!listed(*overlay))
+            self.engine().reportContentError(
+                &self, "On_Coins_Lock",
+                "overlay " + overlay->path() +
+                    " is open (key 1) but not listed, so it showed locked; opened, nothing taken");
+        overlay->setActive(false);
+        show(MainPanel, false);
+        makeInteractable(overlay->parent());
     } else if (savedCoins() < coinNeeds) {
         show(GetCoinVideo_Popup, true);
         platform::device().vibrate();
@@ -136,6 +158,12 @@ void CoinLock::Unlock_Procedure_Coins() {
         makeInteractable(overlay->parent());
     }
     show(OnCoinUnlock_Pop, false);
+}
+
+bool CoinLock::listed(const GameObject& overlay) const {
+    for (auto& o : On_Coins_Lock)
+        if (o.get() == &overlay) return true;
+    return false;
 }
 
 void CoinLock::restoreCoinLocks() {

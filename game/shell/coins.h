@@ -36,6 +36,10 @@ private:
     void closePopup();
 };
 
+// Coins_Add on the scene's coin bar on behalf of a component; a scene without one logs one
+// content-error line naming the caller and its member, stores nothing, and the caller goes on.
+void awardCoins(engine::Component& by, const char* member, int coins);
+
 // The pay-with-coins popup flow, embedded by each carrier under the carrier's own type name
 // (register it with reflectCoinLock in the carrier's SALON_REFLECT).
 class CoinLock {
@@ -57,6 +61,9 @@ protected:
     virtual bool paysCoins() const = 0;
     // "FirstTime" and the restore of paid overlays, run by carriers that restore at start.
     void restoreCoinLocks();
+
+private:
+    bool listed(const engine::GameObject& overlay) const;
 };
 
 template <class T> void reflectCoinLock(engine::TypeBuilder<T>& r) {

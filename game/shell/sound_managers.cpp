@@ -154,6 +154,24 @@ void SoundManagerObj::Play_Loop(const engine::SoundAsset& clip) {
     A_Source->play();
 }
 
+namespace {
+void playRandom(engine::Component& by, const char* member,
+                std::vector<engine::SoundAsset> SoundManagerObj::*list, const char* listName) {
+    by.engine().guarded(&by, member, [&] {
+        SoundManagerObj* sounds = SoundManagerObj::instance.get();
+        if (!sounds) contentError("no SoundManagerObj in this scene");
+        sounds->Play_Effect(SoundManagerObj::pick(sounds->*list, listName));
+    });
+}
+} // namespace
+
+void playRandomClick(engine::Component& by, const char* member) {
+    playRandom(by, member, &SoundManagerObj::Clicks, "SoundManagerObj.Clicks");
+}
+void playRandomCompletion(engine::Component& by, const char* member) {
+    playRandom(by, member, &SoundManagerObj::CompletionSound, "SoundManagerObj.CompletionSound");
+}
+
 SALON_REFLECT(SoundManagerObj, r) {
     r.staticField("instance", &SoundManagerObj::instance);
     r.field("A_Source", &SoundManagerObj::A_Source);

@@ -86,4 +86,10 @@ public:
                                           const char* listName);
 };
 
+// A random element of the level sound manager's Clicks or CompletionSound, on behalf of a
+// component: a scene without SoundManagerObj (or with an empty list) logs one content-error
+// line naming the caller and its member, and the caller goes on.
+void playRandomClick(engine::Component& by, const char* member);
+void playRandomCompletion(engine::Component& by, const char* member);
+
 } // namespace game

@@ -66,8 +66,9 @@ TEST_P(TopTest, ThePressGoesToTheTopColliderOnly) {
     Orders orders;
     orders.byName = {{"A", c.orderA}, {"B", c.orderB}};
     in(w).pointerDown(screenOf(0.5f, 0));
-    const std::string top = c.top;
-    EXPECT_EQ(w.step(), (Lines{top + " down", top + " over"}));
+    const std::string top = c.top, below = top == "A" ? "B" : "A";
+    // The pressed one hears the press; what lies under it hears the over report.
+    EXPECT_EQ(w.step(), (Lines{top + " down", below + " over"}));
     EXPECT_EQ(in(w).lastPressTarget(), &w.at(top));
     in(w).pointerUp(screenOf(0.5f, 0));
     EXPECT_EQ(w.step(), (Lines{top + " up", top + " click"}));
@@ -87,9 +88,9 @@ TEST(Pointer, SpritesDecideWhichColliderIsOnTop) {
                     json::array({box(2, 2), recorder(), {{"type", "Sprite"}, {"order", orderA}}})),
              object("B", {0.5f, 0},
                     json::array({circle(0.5f), recorder(), {{"type", "Sprite"}}}))}));
-        const std::string top = orderA > 0 ? "A" : "B";
+        const std::string top = orderA > 0 ? "A" : "B", below = orderA > 0 ? "B" : "A";
         in(w).pointerDown(screenOf(0.5f, 0));
-        EXPECT_EQ(w.step(), (Lines{top + " down", top + " over"}));
+        EXPECT_EQ(w.step(), (Lines{top + " down", below + " over"}));
     }
 }
 
@@ -100,10 +101,10 @@ TEST(Pointer, PressDragEveryFrameReleaseOutsideThenClickOnlyOverThePressedObject
     auto& b = w.get<Recorder>("B");
 
     in(w).pointerDown(screenOf(0.5f, 0));
-    EXPECT_EQ(w.step(), (Lines{"B down", "B over"}));
+    EXPECT_EQ(w.step(), (Lines{"B down", "A over"})); // the held object is passed over
     in(w).pointerMove(screenOf(0.75f, 0));
-    EXPECT_EQ(w.step(), (Lines{"B drag", "B over"}));
-    EXPECT_EQ(w.step(), (Lines{"B drag", "B over"})); // held still: a drag with no movement
+    EXPECT_EQ(w.step(), (Lines{"B drag", "A over"}));
+    EXPECT_EQ(w.step(), (Lines{"B drag", "A over"})); // held still: a drag with no movement
     in(w).pointerMove(screenOf(0.5f, 0.25f));
     in(w).pointerMove(screenOf(-0.5f, 0.5f)); // two moves in a frame: one drag for both
     EXPECT_EQ(w.step(), (Lines{"B drag", "A over"}));
@@ -113,15 +114,13 @@ TEST(Pointer, PressDragEveryFrameReleaseOutsideThenClickOnlyOverThePressedObject
     EXPECT_EQ(w.step(), (Lines{"B up"})); // released outside: no click
     EXPECT_EQ(w.step(), kNone());
 
-    // Down, over, then drag and over each frame: world positions and movement since the
-    // last drag (over reports carry no movement).
+    // Down, then a drag each frame: world positions and movement since the last drag.
     struct Expect {
         float wx, wy, dx, dy;
     };
-    const Expect expected[] = {
-        {0.5f, 0, 0, 0},  {0.5f, 0, 0, 0},  {0.75f, 0, 0.25f, 0},        {0.75f, 0, 0, 0},
-        {0.75f, 0, 0, 0}, {0.75f, 0, 0, 0}, {-0.5f, 0.5f, -1.25f, 0.5f}, {-3, 0, -2.5f, -0.5f},
-        {-3, 0, 0, 0}};
+    const Expect expected[] = {{0.5f, 0, 0, 0},       {0.75f, 0, 0.25f, 0},
+                               {0.75f, 0, 0, 0},      {-0.5f, 0.5f, -1.25f, 0.5f},
+                               {-3, 0, -2.5f, -0.5f}, {-3, 0, 0, 0}};
     ASSERT_EQ(b.events.size(), std::size(expected));
     for (size_t i = 0; i < b.events.size(); ++i) {
         EXPECT_NEAR(b.events[i].world.x, expected[i].wx, 1e-4f) << i;
@@ -146,6 +145,23 @@ TEST(Pointer, PressDragEveryFrameReleaseOutsideThenClickOnlyOverThePressedObject
     in(w).pointerMove(screenOf(0.6f, 0));
     in(w).pointerUp(screenOf(0.6f, 0));
     EXPECT_EQ(w.step(), (Lines{"B up", "B click"}));
+}
+
+TEST(Pointer, OverReportsPassOverTheHeldObjectAndWhatItCarries) {
+    // A held tool (drawn on top) whose tip, a child, lies on it too, over a resting area.
+    json tip = object("Tip", {0, 0}, json::array({circle(0.25f), recorder()}));
+    World w(json::array({object("Area", {0, 0}, json::array({box(2, 2), recorder()})),
+                         object("Tool", {0, 0}, json::array({circle(0.5f), recorder()}),
+                                {{"children", json::array({tip})}})}));
+    Orders orders;
+    orders.byName = {{"Tool", 50}, {"Tip", 50}, {"Area", 0}};
+    w.at("Tool/Tip").setActive(false);
+    in(w).pointerDown(screenOf(0.1f, 0));
+    EXPECT_EQ(w.step(), (Lines{"Tool down", "Area over"}));
+    w.at("Tool/Tip").setActive(true); // shown while held: the carried tip is passed over too
+    EXPECT_EQ(w.step(), (Lines{"Tool drag", "Area over"}));
+    in(w).pointerMove(screenOf(2, 0));
+    EXPECT_EQ(w.step(), (Lines{"Tool drag"}));
 }
 
 TEST(Pointer, PressAndReleaseInOneFrame) {
@@ -175,13 +191,13 @@ TEST(Pointer, APressOnNothingDragsNothingButOverIsReportedWhileHeld) {
 TEST(Pointer, HiddenAndDestroyedTargetsStopHearing) {
     World w = overlapping();
     in(w).pointerDown(screenOf(-0.5f, 0));
-    EXPECT_EQ(w.step(), (Lines{"A down", "A over"}));
+    EXPECT_EQ(w.step(), (Lines{"A down"})); // nothing but the held object under the pointer
     w.at("A").setActive(false);
     EXPECT_EQ(w.step(), kNone()); // hidden: no drag, and nothing left under the pointer
     w.at("A").setActive(true);
-    EXPECT_EQ(w.step(), (Lines{"A drag", "A over"}));
+    EXPECT_EQ(w.step(), (Lines{"A drag"}));
     w.get<Recorder>("A").destroySelfOn = "drag";
-    EXPECT_EQ(w.step(), (Lines{"A drag", "A over"})); // gone at the end of this frame
+    EXPECT_EQ(w.step(), (Lines{"A drag"})); // gone at the end of this frame
     in(w).pointerUp(screenOf(-0.5f, 0));
     EXPECT_EQ(w.step(), kNone());
     EXPECT_EQ(w.engine.find("A"), nullptr);
@@ -229,7 +245,7 @@ TEST(Pointer, ALayerOnTopTakesThePressAndTheWorldBelowHearsNothing) {
 
     // A press the layer does not cover goes to the world, and stays there over the layer.
     in(w).pointerDown(screenOf(-0.5f, -0.5f));
-    EXPECT_EQ(w.step(), (Lines{"A down", "A over"}));
+    EXPECT_EQ(w.step(), (Lines{"A down"}));
     in(w).pointerMove(screenOf(-0.5f, 0.5f));
     EXPECT_EQ(w.step(), (Lines{"A drag"})); // covered: no over
     in(w).pointerUp(screenOf(-0.5f, 0.5f));
@@ -237,7 +253,7 @@ TEST(Pointer, ALayerOnTopTakesThePressAndTheWorldBelowHearsNothing) {
 
     engine::input::removePointerLayer(w.engine, ui);
     in(w).pointerDown(screenOf(-0.5f, 0.5f));
-    EXPECT_EQ(w.step(), (Lines{"A down", "A over"}));
+    EXPECT_EQ(w.step(), (Lines{"A down"}));
 }
 
 TEST(Pointer, AnOverlayIsAskedBeforeTheUi) {
@@ -316,14 +332,14 @@ TEST(Pointer, ThePressSeesWhereThingsAreNowEvenBeforeTheStep) {
     World w = overlapping();
     w.at("A").transform().setPosition({-3, 0, 0}); // moved since the last step
     in(w).pointerDown(screenOf(-3.5f, 0));
-    EXPECT_EQ(w.step(), (Lines{"A down", "A over"}));
+    EXPECT_EQ(w.step(), (Lines{"A down"}));
 }
 
 TEST(Camera, ThePointerSeesTheWorldThroughTheCamera) {
     World w(json::array({object("Cam", {10, 0, -10}, json::array({{{"type", "Camera"}}})),
                          object("A", {10, 0}, json::array({box(1, 1), recorder()}))}));
     in(w).pointerDown({270, 480});
-    EXPECT_EQ(w.step(), (Lines{"A down", "A over"}));
+    EXPECT_EQ(w.step(), (Lines{"A down"}));
     EXPECT_NEAR(in(w).pointerWorld().x, 10, 1e-4f);
 }
 

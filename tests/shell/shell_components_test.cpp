@@ -222,7 +222,8 @@ json coinBar() {
 }
 
 // An item button "Level3" with the lock overlay "LevelLock3" and a carrier.
-json lockScreen(const std::string& carrier) {
+json lockScreen(const std::string& carrier, bool listed = true) {
+    json locks = listed ? json::array({"Level3/LevelLock3"}) : json::array();
     return json::array({coinBar(),
                         {{"name", "Level3"},
                          {"components", {{{"type", "Button"}, {"interactable", false}}}},
@@ -233,7 +234,7 @@ json lockScreen(const std::string& carrier) {
                         {{"name", "Screen"},
                          {"components",
                           {{{"type", carrier},
-                            {"On_Coins_Lock", {"Level3/LevelLock3"}},
+                            {"On_Coins_Lock", locks},
                             {"OnCoinUnlock_Pop", "Popup"},
                             {"GetCoinVideo_Popup", "NeedCoins"},
                             {"MainPanel", "Panel"}}}}}});
@@ -246,18 +247,25 @@ TEST_F(ShellTest, CoinLockBuys) {
         bool chooseOverlay;
         int balanceAfter;
         bool opened, popupOffered;
+        bool keyedBefore = false, listed = true; // key 1 already; in On_Coins_Lock
     };
     const Case cases[] = {
         {"PayingCarrier", 30, 30, true, 0, true, false},
         {"PayingCarrier", 29, 30, true, 29, false, true},
         {"FreeCarrier", 30, 30, true, 30, true, false},
         {"PayingCarrier", 30, 30, false, 30, false, false}, // nothing chosen: nothing taken
+        // Paid before, but the overlay is missing from the list, so it showed locked: it
+        // opens, nothing is taken, even with too few coins; one line names the list.
+        {"PayingCarrier", 30, 30, true, 30, true, false, true, false},
+        {"PayingCarrier", 5, 30, true, 5, true, false, true, false},
     };
     for (const Case& c : cases) {
         restart();
         eng().prefs().setInt(game::keys::TotalCoins, c.balance);
-        load(lockScreen(c.carrier));
+        if (c.keyedBefore) eng().prefs().setInt("LevelLock3", 1);
+        load(lockScreen(c.carrier, c.listed));
         frames(1);
+        EXPECT_TRUE(at("Level3/LevelLock3").activeSelf()) << "locked at start";
         auto* lock = dynamic_cast<game::CoinLock*>(eng().find("Screen")->components()[1].get());
         ASSERT_TRUE(lock);
         lock->CoinsLockBtn_Click(c.price);
@@ -283,7 +291,11 @@ TEST_F(ShellTest, CoinLockBuys) {
             EXPECT_EQ(comp<engine::Text>("Bar").text, std::to_string(c.balanceAfter))
                 << "the coin bar shows it at once";
         }
-        EXPECT_EQ(logLines("content error").size(), c.chooseOverlay ? 0u : 1u) << label;
+        const bool faulty = !c.chooseOverlay || !c.listed;
+        EXPECT_EQ(logLines("content error").size(), faulty ? 1u : 0u) << label;
+        if (!c.listed) {
+            EXPECT_EQ(logLines("field On_Coins_Lock").size(), 1u) << label;
+        }
     }
 }
 

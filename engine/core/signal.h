@@ -1,0 +1,87 @@
+// A parameterless hook that code subscribes to: handlers are added and removed from any
+// thread, and the owner raises it on its own thread (the main thread for components).
+//
+//   engine::Signal onRelease;
+//   auto id = onRelease.add([] { ... });   // any thread
+//   onRelease.raise();                     // calls a snapshot of the handlers, in order
+//   onRelease.remove(id);                  // any thread; a raise under way keeps its snapshot
+//
+// The handler list is an immutable snapshot replaced by a compare-and-swap loop, so a
+// subscriber never blocks the raiser and a raise never sees a half-changed list. A handler
+// removed while a raise runs may still be called by that raise, once.
+#pragma once
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Signal {
+public:
+    using Handler = std::function<void()>;
+    using Id = unsigned long long;
+
+    Signal() = default;
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+
+    // Returns an id for remove(); ids are never reused within a run.
+    Id add(Handler handler) {
+        const Id id = nextId().fetch_add(1, std::memory_order_relaxed);
+        update([&](List& l) { l.push_back({id, std::move(handler)}); });
+        return id;
+    }
+    // False when no handler has that id.
+    bool remove(Id id) {
+        bool found = false;
+        update([&](List& l) {
+            found = false;
+            for (auto it = l.begin(); it != l.end(); ++it)
+                if (it->id == id) {
+                    l.erase(it);
+                    found = true;
+                    break;
+                }
+        });
+        return found;
+    }
+    bool empty() const {
+        auto l = list_.load(std::memory_order_acquire);
+        return !l || l->empty();
+    }
+    // Calls every handler of the present snapshot; nothing when there are none.
+    void raise() const {
+        auto l = list_.load(std::memory_order_acquire);
+        if (!l) return;
+        for (const Entry& e : *l)
+            e.fn();
+    }
+
+private:
+    struct Entry {
+        Id id;
+        Handler fn;
+    };
+    using List = std::vector<Entry>;
+
+    template <class Change> void update(Change&& change) {
+        std::shared_ptr<const List> seen = list_.load(std::memory_order_acquire);
+        for (;;) {
+            auto next = seen ? std::make_shared<List>(*seen) : std::make_shared<List>();
+            change(*next);
+            std::shared_ptr<const List> fresh = std::move(next);
+            if (list_.compare_exchange_weak(seen, fresh, std::memory_order_acq_rel,
+                                            std::memory_order_acquire))
+                return;
+        }
+    }
+    static std::atomic<Id>& nextId() {
+        static std::atomic<Id> id{1};
+        return id;
+    }
+
+    std::atomic<std::shared_ptr<const List>> list_;
+};
+
+} // namespace engine
