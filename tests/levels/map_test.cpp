@@ -151,7 +151,8 @@ TEST_F(MapTest, DecorationsDriftAtAConstantSpeedToPointsInRange) {
     const char* names[] = {"Cloud1", "Cloud2", "Mini1", "Mini2"};
     std::map<const engine::GameObject*, Vec3> before; // positions at the end of the last frame
     for (auto* n : names)
-        before[&at("Canvas/" + std::string(n))] = at("Canvas/" + std::string(n)).transform().localPosition();
+        before[&at("Canvas/" + std::string(n))] =
+            at("Canvas/" + std::string(n)).transform().localPosition();
     double lastSeen = -1;
     int started = 0, rounds = 0, stillRunningChecked = 0;
     std::vector<game::SelectionObj::Drift> all;
@@ -308,8 +309,8 @@ TEST_F(MapTest, ThePageViewerTurnsFourPagesBetweenItsArrows) {
         bool next, prev;
     };
     const Press presses[] = {
-        {"Next", 1, true, true}, {"Next", 2, true, true},  {"Next", 3, false, true},
-        {"Prev", 2, true, true}, {"Prev", 1, true, true},  {"Prev", 0, true, false},
+        {"Next", 1, true, true}, {"Next", 2, true, true}, {"Next", 3, false, true},
+        {"Prev", 2, true, true}, {"Prev", 1, true, true}, {"Prev", 0, true, false},
         {"Next", 1, true, true},
     };
     EXPECT_FALSE(at("Canvas/Viewer/Prev").activeSelf());

@@ -91,12 +91,12 @@ json mapScene(const MapOptions& o) {
     for (int i = 1; i <= 3; ++i)
         canvas.push_back(uiButton("Level" + std::to_string(i), {-150.0f + 100 * i, -200},
                                   {bind("Map", "SelectionObj", "BtnClick", i)}));
-    json lock = uiButton("MapLvl4Lock", {0, 0},
-                         {bind("Map", "SelectionObj", "CoinsLockBtn_Click", 60),
-                          bind("Map", "SelectionObj", "GetName_Click",
-                               {{"object", "Canvas/Level4/MapLvl4Lock"}})});
-    canvas.push_back(uiButton("Level4", {0, 300}, {bind("Map", "SelectionObj", "BtnClick", 4)},
-                              false, {lock}));
+    json lock = uiButton(
+        "MapLvl4Lock", {0, 0},
+        {bind("Map", "SelectionObj", "CoinsLockBtn_Click", 60),
+         bind("Map", "SelectionObj", "GetName_Click", {{"object", "Canvas/Level4/MapLvl4Lock"}})});
+    canvas.push_back(
+        uiButton("Level4", {0, 300}, {bind("Map", "SelectionObj", "BtnClick", 4)}, false, {lock}));
     json feet = json::array();
     for (int k = 0; k < o.footprints; ++k) {
         json f = uiObject("Foot" + std::to_string(k), {-200.0f + 40 * k, 0}, false);
@@ -116,8 +116,8 @@ json mapScene(const MapOptions& o) {
           {uiButton("Yes", {0, -100}, {bind("Map", "SelectionObj", "Unlock_Procedure_Coins")})}}}));
     canvas.push_back(uiObject("Broke", {0, 0}, false));
     canvas.push_back(uiObject("NeedCoins", {0, 0}, false));
-    canvas.push_back(uiObject("PriceText", {0, 0}, true,
-                              {{"components", {rect({0, 0}), {{"type", "Text"}}}}}));
+    canvas.push_back(
+        uiObject("PriceText", {0, 0}, true, {{"components", {rect({0, 0}), {{"type", "Text"}}}}}));
     if (o.viewer) {
         json pages = json::array();
         json pageList = json::array();
@@ -125,10 +125,10 @@ json mapScene(const MapOptions& o) {
             pages.push_back(uiObject("Page" + std::to_string(p), {0, 0}, p == 0));
             pageList.push_back("Canvas/Viewer/Page" + std::to_string(p));
         }
-        pages.push_back(uiButton("Next", {200, 0}, {bind("Canvas/Viewer", "ScrollerItemMove",
-                                                          "NextClicked")}));
-        json prev = uiButton("Prev", {-200, 0},
-                             {bind("Canvas/Viewer", "ScrollerItemMove", "PrevClicked")});
+        pages.push_back(
+            uiButton("Next", {200, 0}, {bind("Canvas/Viewer", "ScrollerItemMove", "NextClicked")}));
+        json prev =
+            uiButton("Prev", {-200, 0}, {bind("Canvas/Viewer", "ScrollerItemMove", "PrevClicked")});
         prev["active"] = false;
         pages.push_back(prev);
         pages.push_back(uiObject("AdLoading", {0, 0}, true));
@@ -140,27 +140,27 @@ json mapScene(const MapOptions& o) {
                                         {"AdLoading", "Canvas/Viewer/AdLoading"}});
         canvas.push_back(viewer);
     }
-    json map = {{"type", "SelectionObj"},
-                {"FootSteps", feet},
-                {"PanelCol", "Canvas/Cover"},
-                {"On_Coins_Lock",
-                 o.listLock ? json::array({"Canvas/Level4/MapLvl4Lock"}) : json::array()},
-                {"MainPanel", "Canvas/Dim"},
-                {"OnCoinUnlock_Pop", "Canvas/Confirm"},
-                {"GetCoinVideo_Popup", "Canvas/Broke"},
-                {"PopUp_coinText", "Canvas/PriceText"}};
+    json map = {
+        {"type", "SelectionObj"},
+        {"FootSteps", feet},
+        {"PanelCol", "Canvas/Cover"},
+        {"On_Coins_Lock", o.listLock ? json::array({"Canvas/Level4/MapLvl4Lock"}) : json::array()},
+        {"MainPanel", "Canvas/Dim"},
+        {"OnCoinUnlock_Pop", "Canvas/Confirm"},
+        {"GetCoinVideo_Popup", "Canvas/Broke"},
+        {"PopUp_coinText", "Canvas/PriceText"}};
     if (o.decorations) {
         map["Cloud1"] = "Canvas/Cloud1";
         map["Cloud2"] = "Canvas/Cloud2";
         map["Mini1"] = "Canvas/Mini1";
         map["Mini2"] = "Canvas/Mini2";
     }
-    json objects = json::array({adtest::managerObject(),
-                                {{"name", "Canvas"},
-                                 {"components", {{{"type", "Canvas"},
-                                                  {"referenceResolution", {540, 960}}}}},
-                                 {"children", canvas}},
-                                {{"name", "Map"}, {"components", {map}}}});
+    json objects =
+        json::array({adtest::managerObject(),
+                     {{"name", "Canvas"},
+                      {"components", {{{"type", "Canvas"}, {"referenceResolution", {540, 960}}}}},
+                      {"children", canvas}},
+                     {{"name", "Map"}, {"components", {map}}}});
     if (o.soundManager) objects.push_back(soundManager());
     if (o.coinBar) {
         json bar = coinBar();
@@ -229,8 +229,7 @@ json cuttingScene(const CuttingOptions& o) {
             // A longer length reaches lower; each contact covers its length's lower part.
             json contact = {{"name", "Contact"},
                             {"position", {0, 0}},
-                            {"components",
-                             {box({0.5f, 1.2f}), {{"type", "HairControll"}}}}};
+                            {"components", {box({0.5f, 1.2f}), {{"type", "HairControll"}}}}};
             children.push_back({{"name", len},
                                 {"active", std::to_string(i) == o.startLength},
                                 {"components", {sprite(name + "_" + len, 5)}},
@@ -241,26 +240,23 @@ json cuttingScene(const CuttingOptions& o) {
         if (name != "RHairs3" || o.growerHandler) group["components"] = {handler(name)};
         objects.push_back(group);
     }
-    objects.push_back(
-        {{"name", "StaticHair"},
-         {"position", {0, kStaticY}},
-         {"components", {sprite("top", 6), handler("StaticHair")}},
-         {"children",
-          {{{"name", "Contact"},
-            {"components", {box({2.0f, 0.8f}), {{"type", "UpperHairControll"}}}}},
-           {{"name", "Shine"}},
-           {{"name", "Band"}}}}});
+    objects.push_back({{"name", "StaticHair"},
+                       {"position", {0, kStaticY}},
+                       {"components", {sprite("top", 6), handler("StaticHair")}},
+                       {"children",
+                        {{{"name", "Contact"},
+                          {"components", {box({2.0f, 0.8f}), {{"type", "UpperHairControll"}}}}},
+                         {{"name", "Shine"}},
+                         {{"name", "Band"}}}}});
     pictures.push_back("StaticHair");
     objects.push_back({{"name", "LBackHair"},
                        {"position", {-1.5f, 1.5f}},
                        {"components", {sprite("back_l", 1)}}});
-    objects.push_back({{"name", "RBackHair"},
-                       {"position", {1.5f, 1.5f}},
-                       {"components", {sprite("back_r", 1)}}});
+    objects.push_back(
+        {{"name", "RBackHair"}, {"position", {1.5f, 1.5f}}, {"components", {sprite("back_r", 1)}}});
     pictures.push_back("LBackHair");
     pictures.push_back("RBackHair");
-    auto tool = [&](const std::string& name, const std::string& tip, bool withTip,
-                    bool animation) {
+    auto tool = [&](const std::string& name, const std::string& tip, bool withTip, bool animation) {
         Vec2 home = toolHome(name);
         json comps = {sprite(name, 20), box({1.0f, 1.6f}), {{"type", "HairCuttingDrag"}}};
         if (animation)
@@ -279,18 +275,17 @@ json cuttingScene(const CuttingOptions& o) {
     objects.push_back(tool("Straight", "ColStraight", true, true));
     objects.push_back(tool("Grower", "ColGrower", true, false));
     objects.push_back({{"name", "WinkedEye"}, {"active", false}});
-    objects.push_back({{"name", "Sounds"},
-                       {"children",
-                        {{{"name", "Scissor"}, {"components", {{{"type", "SoundSource"}, {"clip", "snip"}}}}},
-                         {{"name", "Straight"}, {"components", {{{"type", "SoundSource"}, {"clip", "steam"}}}}},
-                         {{"name", "Grower"}, {"components", {{{"type", "SoundSource"}, {"clip", "grow"}}}}}}}});
     objects.push_back(
-        {{"name", "Canvas"},
-         {"components", {{{"type", "Canvas"}, {"referenceResolution", {540, 960}}}}},
+        {{"name", "Sounds"},
          {"children",
-          {uiButton("NextBtn", {200, -300}, json::array(), false),
-           uiObject("Dim", {0, 0}, false),
-           uiObject("NeedCoins", {0, 0}, false)}}});
+          {{{"name", "Scissor"}, {"components", {{{"type", "SoundSource"}, {"clip", "snip"}}}}},
+           {{"name", "Straight"}, {"components", {{{"type", "SoundSource"}, {"clip", "steam"}}}}},
+           {{"name", "Grower"}, {"components", {{{"type", "SoundSource"}, {"clip", "grow"}}}}}}}});
+    objects.push_back({{"name", "Canvas"},
+                       {"components", {{{"type", "Canvas"}, {"referenceResolution", {540, 960}}}}},
+                       {"children",
+                        {uiButton("NextBtn", {200, -300}, json::array(), false),
+                         uiObject("Dim", {0, 0}, false), uiObject("NeedCoins", {0, 0}, false)}}});
     objects[objects.size() - 1]["children"][0]["scale"] = {0, 0, 1};
     objects.push_back({{"name", "Level"},
                        {"components",
@@ -334,20 +329,22 @@ json spaScene(const SpaOptions& o) {
     objects.push_back({{"name", "Templates"},
                        {"active", false},
                        {"children",
-                        {{{"name", "Bubble"}, {"scale", {0.1, 0.1, 1}},
+                        {{{"name", "Bubble"},
+                          {"scale", {0.1, 0.1, 1}},
                           {"components", {sprite("bubble", 30)}}}}}});
-    objects.push_back({{"name", "HairCol"},
-                       {"active", false},
-                       {"position", {kHairCentre.x, kHairCentre.y}},
-                       {"components",
-                        {box({3.4f, 3.4f}),
-                         {{"type", "FoamHairWork"},
-                          {"BubblePrefab", o.bubbleTemplate ? json("Templates/Bubble") : json(nullptr)},
-                          {"BubblePlace", "Bubbles"},
-                          {"Sponge", "Sponge"},
-                          {"ShowerBtn", "Canvas/ShowerBtn"},
-                          {"SpongeBtn", "Canvas/SpongeBtn"},
-                          {"shampooSound", "Sounds/Shampoo"}}}}});
+    objects.push_back(
+        {{"name", "HairCol"},
+         {"active", false},
+         {"position", {kHairCentre.x, kHairCentre.y}},
+         {"components",
+          {box({3.4f, 3.4f}),
+           {{"type", "FoamHairWork"},
+            {"BubblePrefab", o.bubbleTemplate ? json("Templates/Bubble") : json(nullptr)},
+            {"BubblePlace", "Bubbles"},
+            {"Sponge", "Sponge"},
+            {"ShowerBtn", "Canvas/ShowerBtn"},
+            {"SpongeBtn", "Canvas/SpongeBtn"},
+            {"shampooSound", "Sounds/Shampoo"}}}}});
     auto tool = [&](const std::string& name, Vec2 at, bool scaledOut, bool collider,
                     bool particles) {
         json comps = {sprite(name, 20)};
@@ -355,8 +352,8 @@ json spaScene(const SpaOptions& o) {
         json t = {{"name", name}, {"position", {at.x, at.y}}, {"components", comps}};
         if (scaledOut) t["scale"] = {0, 0, 1};
         if (particles)
-            t["children"] = {{{"name", "Effect"},
-                              {"components", {{{"type", "Particles"}, {"loop", true}}}}}};
+            t["children"] = {
+                {{"name", "Effect"}, {"components", {{{"type", "Particles"}, {"loop", true}}}}}};
         return t;
     };
     objects.push_back(tool("Sponge", {-1.6f, 1.0f}, true, true, false));
@@ -383,30 +380,30 @@ json spaScene(const SpaOptions& o) {
            toolButton("DryerBtn", 2, 150, false), uiButton("NextBtn", {200, 300}, json::array()),
            uiObject("Dim", {0, 0}, false), uiObject("NeedCoins", {0, 0}, false)}}});
     objects[objects.size() - 1]["children"][3]["scale"] = {0, 0, 1};
-    objects.push_back({{"name", "Spa"},
-                       {"components",
-                        {{{"type", "SpaObj"},
-                          {"Sponge", "Sponge"},
-                          {"Shower", "Shower"},
-                          {"Dryer", "Dryer"},
-                          {"NextBtn", "Canvas/NextBtn"},
-                          {"All_Buttons",
-                           {"Canvas/SpongeBtn", "Canvas/ShowerBtn", "Canvas/DryerBtn"}},
-                          {"HairCol", "HairCol"},
-                          {"ShampooBtn", "Canvas/SpongeBtn"},
-                          {"ShowerBtn", "Canvas/ShowerBtn"},
-                          {"DryerBtn", "Canvas/DryerBtn"},
-                          {"BubblePlace", "Bubbles"},
-                          {"WinkedOneEye", "WinkedOneEye"},
-                          {"WinkedEye", "WinkedEye"},
-                          {"Wet_Hair", "Wet"},
-                          {"Foam_Hair", "Foam"},
-                          {"WaterLayer", "Water"},
-                          {"Long_Hair", "Long"},
-                          {"Long_HairBack", "LongBack"},
-                          {"DryerSound", "Sounds/Dryer"},
-                          {"ShowerSound", "Sounds/Shower"},
-                          {"KissSound", "Sounds/Kiss"}}}}});
+    objects.push_back(
+        {{"name", "Spa"},
+         {"components",
+          {{{"type", "SpaObj"},
+            {"Sponge", "Sponge"},
+            {"Shower", "Shower"},
+            {"Dryer", "Dryer"},
+            {"NextBtn", "Canvas/NextBtn"},
+            {"All_Buttons", {"Canvas/SpongeBtn", "Canvas/ShowerBtn", "Canvas/DryerBtn"}},
+            {"HairCol", "HairCol"},
+            {"ShampooBtn", "Canvas/SpongeBtn"},
+            {"ShowerBtn", "Canvas/ShowerBtn"},
+            {"DryerBtn", "Canvas/DryerBtn"},
+            {"BubblePlace", "Bubbles"},
+            {"WinkedOneEye", "WinkedOneEye"},
+            {"WinkedEye", "WinkedEye"},
+            {"Wet_Hair", "Wet"},
+            {"Foam_Hair", "Foam"},
+            {"WaterLayer", "Water"},
+            {"Long_Hair", "Long"},
+            {"Long_HairBack", "LongBack"},
+            {"DryerSound", "Sounds/Dryer"},
+            {"ShowerSound", "Sounds/Shower"},
+            {"KissSound", "Sounds/Kiss"}}}}});
     objects.push_back(soundManager());
     if (o.coinBar) {
         json bar = coinBar();
@@ -433,8 +430,9 @@ LevelsTest::LevelsTest() {
                          {"Pulse", {{"length", 1}, {"loop", true}, {"tracks", json::array()}}}}},
                        {"parameters", {{"Scaling", {{"true", "Pulse"}, {"false", "Idle"}}}}}});
     engine::anim::registerController(
-        "work", {{"default", "Work"},
-                 {"clips", {{"Work", {{"length", 0.25}, {"loop", true}, {"tracks", json::array()}}}}}});
+        "work",
+        {{"default", "Work"},
+         {"clips", {{"Work", {{"length", 0.25}, {"loop", true}, {"tracks", json::array()}}}}}});
 }
 
 LevelsTest::~LevelsTest() {
@@ -445,9 +443,8 @@ LevelsTest::~LevelsTest() {
 
 void LevelsTest::open(const std::string& name, const json& file) {
     std::vector<std::pair<std::string, json>> build = {{name, file}};
-    for (const char* other :
-         {"2.Selection", "3.HairSPA", "5.HairCutting", "6.1.HairBraidSelec", "4.DressUp",
-          "DiffFindGame", "CardMiniGame", "menu"})
+    for (const char* other : {"2.Selection", "3.HairSPA", "5.HairCutting", "6.1.HairBraidSelec",
+                              "4.DressUp", "DiffFindGame", "CardMiniGame", "menu"})
         if (name != other) build.emplace_back(other, adtest::sceneWith({}));
     loadBuild(build);
     frames(1);
@@ -460,10 +457,12 @@ engine::GameObject& LevelsTest::at(const std::string& path) {
 }
 
 void LevelsTest::press(Vec2 world) {
-    eng().system<engine::input::Input>().pointerDown(engine::worldToScreen(eng(), {world.x, world.y, 0}));
+    eng().system<engine::input::Input>().pointerDown(
+        engine::worldToScreen(eng(), {world.x, world.y, 0}));
 }
 void LevelsTest::moveTo(Vec2 world) {
-    eng().system<engine::input::Input>().pointerMove(engine::worldToScreen(eng(), {world.x, world.y, 0}));
+    eng().system<engine::input::Input>().pointerMove(
+        engine::worldToScreen(eng(), {world.x, world.y, 0}));
 }
 void LevelsTest::release() {
     auto& in = eng().system<engine::input::Input>();

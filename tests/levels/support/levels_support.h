@@ -38,12 +38,12 @@ json mapScene(const MapOptions& o = {});
 // The hair cutting level: six groups of three lengths (or fewer), "StaticHair", the three
 // tools at their homes, the controller "Level", the winking eye and the Next button.
 struct CuttingOptions {
-    int lengths = 3;                // lengths of the group "LHair2"
-    int straightPictures = 3;       // entries of R_Hairs2 on "RHairs2"
-    bool scissorTip = true;         // the scissors' child 0
-    bool growerHandler = true;      // "RHairs3" carries MianHairHandler
+    int lengths = 3;           // lengths of the group "LHair2"
+    int straightPictures = 3;  // entries of R_Hairs2 on "RHairs2"
+    bool scissorTip = true;    // the scissors' child 0
+    bool growerHandler = true; // "RHairs3" carries MianHairHandler
     bool coinBar = true;
-    std::string startLength = "0";  // the length each group shows at start ("0".."2")
+    std::string startLength = "0"; // the length each group shows at start ("0".."2")
 };
 json cuttingScene(const CuttingOptions& o = {});
 // Where a group's shown length lies (its contact's centre), world units.
