@@ -29,7 +29,8 @@ public:
     // Returns an id for remove(); ids are never reused within a run.
     Id add(Handler handler) {
         const Id id = nextId().fetch_add(1, std::memory_order_relaxed);
-        update([&](List& l) { l.push_back({id, std::move(handler)}); });
+        // Copied, not moved: a lost race runs the change again on a fresh copy.
+        update([&](List& l) { l.push_back({id, handler}); });
         return id;
     }
     // False when no handler has that id.

@@ -167,7 +167,8 @@ void SpaDrag::onPress() {
     if (name == "Shower" || name == "Dryer") particles(true);
 }
 
-void SpaDrag::follow(Vec3 p) {
+void SpaDrag::carry(const engine::PointerEvent& e) {
+    const Vec3 p = e.world;
     const float dt = engine().time().deltaTime;
     // Whether the previous step moved the tool.
     const Vec3 here = transform().localPosition();

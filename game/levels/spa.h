@@ -79,7 +79,7 @@ public:
 
 protected:
     void onPress() override;
-    void follow(engine::Vec3 point) override;
+    void carry(const engine::PointerEvent& e) override;
     void onRelease() override;
     std::string missingParts() const override;
 

@@ -1,76 +1,72 @@
-// The level activities' tool drag: a tool picked up by the finger, carried, and let go.
+// The level activities' tool drag: the kit's draggable tool (game/stations) with the steps
+// every level tool shares.
 //
-//   start    Pos := local position, Sort := the sprite's drawing order (a drag component
-//            added later records the place and order the tool has at that moment).
-//   press    offset := tool position - pointer point; a random click; drawing order 50;
-//            onPress(); ActionDownEvent. A press ends a jump home still under way, so the
-//            tool stays under the finger.
-//   drag     follow(pointer point), by default local position := point + offset;
-//            ActionMoveEvent.
-//   release  onRelease(), by default jumpHome(); ActionUpEvent.
-//   jumpHome a jump of the local position to Pos (power 1, one jump, 0.2 s); when it lands
-//            the position is exactly Pos and the drawing order Sort again.
-//   OnEnableFalse()  retires the tool: its drag component and box collider are destroyed.
+//   start    the kit notes the home: Pos (local position) and Sort (the sprite's drawing
+//            order) as they are when the component starts; a drag component added later
+//            notes the place and order the tool has at that moment.
+//   press    the kit ends any tween of the tool (a jump home still under way: the tool stays
+//            under the finger) and takes offset := tool position - pointer point; then a
+//            random click, drawing order 50, onPress(), ActionDownEvent.
+//   drag     carry(pointer), by default the tool follows at offset; ActionMoveEvent.
+//   release  onRelease(), by default jumpHome(): the kit's jump to Pos (power 1, one jump,
+//            0.2 s) that lands exactly on Pos with the drawing order Sort; ActionUpEvent.
+//   OnEnableFalse()  retires the tool: its drag component and box collider are destroyed
+//            (a missing collider is logged; the drag goes all the same).
 //
-// A tool is a sprite with a box collider that takes the pointer; tools sit where local and
-// world coordinates coincide (the offset is taken in world space and applied locally). A
-// tool lacking its sprite or collider is logged once when the component starts and stays
-// inert. The three events are hooks for code: subscribe from any thread, raised on the main
-// thread at the end of each handler.
+// A tool is a sprite with a box collider that takes the pointer, where local and world
+// coordinates coincide. A tool lacking its sprite, its collider or a part its type needs
+// (missingParts) is logged once when its first drag component starts and stays inert. The
+// three events are hooks for code: handlers are added and removed from any thread and
+// raised on the main thread at the end of each handler.
 //
 // Members: HairCuttingDrag (scissors, straightener, grower), SpaDrag (sponge, shower,
-// dryer), BraidDecorDrag (braid decorations). Each overrides only its differences.
+// dryer), BraidDecorDrag (braid decorations: no tool step on press, a release that keeps or
+// discards the decoration). Each overrides only its differences:
+//
+//   class BraidDecorDrag : public ToolDrag {
+//       SALON_COMPONENT(BraidDecorDrag)
+//   protected:
+//       void onRelease() override { if (inHairArea()) setOrder(homeOrder); else discard(); }
+//   };
 #pragma once
-#include "engine/core/engine.h"
-#include "engine/core/signal.h"
-#include "engine/tween/tween.h"
+#include <string>
 
-namespace engine {
-class Sprite;
-}
+#include "engine/core/signal.h"
+#include "game/stations/drag_tool.h"
 
 namespace game {
 
-class ToolDrag : public engine::Component {
+class ToolDrag : public stations::DragTool {
     SALON_COMPONENT(ToolDrag)
 public:
     static constexpr int kHeldOrder = 50;
-    static constexpr float kJumpSeconds = 0.2f;
+    static constexpr float kJumpPower = 1, kJumpSeconds = 0.2f;
 
-    engine::Vec3 offset{0, 0, 0};
-    engine::Vec3 Pos{0, 0, 0};
-    int Sort = 0;
     engine::Signal ActionDownEvent, ActionMoveEvent, ActionUpEvent;
 
     void start() override;
-    void onPointerDown(const engine::PointerEvent& e) override;
-    void onPointerDrag(const engine::PointerEvent& e) override;
-    void onPointerUp(const engine::PointerEvent& e) override;
-
     // Retires the tool: its drag component and box collider go (at the end of the frame).
-    // A missing collider is logged; the drag component goes all the same.
     void OnEnableFalse();
 
     bool held() const { return held_; }
     bool inert() const { return inert_; }
-    const engine::tween::Tween& jump() const { return jump_; }
-
-    // The pointer's screen position at depth 0 through the main camera.
-    static engine::Vec3 pointerPoint();
+    bool retired() const { return retired_; }
 
 protected:
     virtual void onPress() {}
-    virtual void follow(engine::Vec3 point);
+    virtual void carry(const engine::PointerEvent& e) { follow(e); }
     virtual void onRelease() { jumpHome(); }
-    // What the tool must carry besides its sprite and collider (a first child, say); a
+    // What the tool must carry besides its sprite and collider (a first child, say): a
     // non-empty answer names what is missing, and the tool stays inert.
     virtual std::string missingParts() const { return {}; }
 
-    void jumpHome();
-    engine::Sprite* sprite() const;
+    engine::tween::Tween& jumpHome() { return DragTool::jumpHome(kJumpPower, kJumpSeconds); }
 
 private:
-    engine::tween::Tween jump_;
+    bool acceptsPointer() const override;
+    void grabbed(const engine::PointerEvent& e) final;
+    void dragged(const engine::PointerEvent& e) final;
+    void released(const engine::PointerEvent& e) final;
     bool held_ = false;
     bool inert_ = false;
     bool retired_ = false;

@@ -45,15 +45,18 @@ engine::tween::Tween& DragTool::bounceHome(engine::Vec2 worldPoint, float second
 }
 
 engine::tween::Tween& DragTool::jumpHome(float power, float seconds) {
-    const engine::Ref<DragTool> self = this; // the component may be retired mid-jump
-    return_ =
-        engine::tween::localJump(gameObject(), homePosition, power, 1, seconds).onComplete([self] {
-            DragTool* tool = self.get();
-            if (!tool) return;
-            tool->transform().setLocalPosition(tool->homePosition);
-            tool->setOrder(tool->homeOrder);
-            tool->arrivedHome();
-        });
+    // The landing belongs to the tool's object: the component may be retired mid-jump (a
+    // level tool loses its drag when another is grabbed), and the tool still lands home.
+    const engine::Ref<DragTool> self = this;
+    const engine::Ref<engine::GameObject> object = &gameObject();
+    return_ = engine::tween::localJump(gameObject(), homePosition, power, 1, seconds)
+                  .onComplete([self, object, home = homePosition, order = homeOrder] {
+                      if (!object) return;
+                      object->transform().setLocalPosition(home);
+                      if (auto* sprite = object->getComponent<engine::Sprite>())
+                          sprite->order = order;
+                      if (DragTool* tool = self.get()) tool->arrivedHome();
+                  });
     return return_;
 }
 

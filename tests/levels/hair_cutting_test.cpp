@@ -172,8 +172,8 @@ TEST_F(CuttingTest, EachToolWorksOnWhatItIsLetGoOver) {
         for (const char* other : {"Scissor", "Straight", "Grower"})
             EXPECT_TRUE(hasDrag(other)) << label << " " << other;
         auto& drag = comp<game::HairCuttingDrag>(c.tool);
-        EXPECT_TRUE(near(drag.Pos, home)) << label;
-        EXPECT_EQ(drag.Sort, 50) << label << ": a work leaves the tool at order 50";
+        EXPECT_TRUE(near(drag.homePosition, home)) << label;
+        EXPECT_EQ(drag.homeOrder, 50) << label << ": a work leaves the tool at order 50";
         auto* box = at(c.tool).getComponent<engine::BoxCollider>();
         ASSERT_NE(box, nullptr) << label;
         EXPECT_FLOAT_EQ(box->size.x, 1.0f) << label << ": the first collider's size";
@@ -340,6 +340,21 @@ TEST_F(CuttingTest, AGrabDuringTheJumpHomeKeepsTheToolUnderTheFinger) {
     frames(20);
     EXPECT_TRUE(near(at("Straight").transform().localPosition(), toolHome("Straight")));
     EXPECT_EQ(comp<engine::Sprite>("Straight").order, 20);
+
+    // Another tool grabbed while this one jumps home takes its drag away; it still lands
+    // home with its own drawing order.
+    useTool("Straight", {0, -1.5f});
+    frames(3);
+    press(toolHome("Scissor"));
+    frames(1);
+    EXPECT_FALSE(hasDrag("Straight"));
+    frames(15);
+    EXPECT_TRUE(near(at("Straight").transform().localPosition(), toolHome("Straight")));
+    EXPECT_EQ(comp<engine::Sprite>("Straight").order, 20);
+    release();
+    frames(15);
+    EXPECT_TRUE(hasDrag("Straight"));
+    EXPECT_EQ(comp<game::HairCuttingDrag>("Straight").homeOrder, 20);
 }
 
 // ---- faults --------------------------------------------------------------------------------

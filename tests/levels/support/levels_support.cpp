@@ -1,5 +1,6 @@
 #include "levels/support/levels_support.h"
 
+#include "engine/audio/output.h"
 #include "engine/core/scenes.h"
 #include "engine/draw/animation.h"
 #include "engine/draw/camera.h"
@@ -442,6 +443,10 @@ LevelsTest::~LevelsTest() {
 }
 
 void LevelsTest::open(const std::string& name, const json& file) {
+    // Clip lengths, so that "play unless playing" can be seen.
+    auto& out = static_cast<engine::audio::Recorder&>(engine::audio::output());
+    for (const char* clip : {"foam", "shower", "dryer", "kiss", "snip", "steam", "grow"})
+        out.setClipSeconds(clip, 5);
     std::vector<std::pair<std::string, json>> build = {{name, file}};
     for (const char* other : {"2.Selection", "3.HairSPA", "5.HairCutting", "6.1.HairBraidSelec",
                               "4.DressUp", "DiffFindGame", "CardMiniGame", "menu"})
