@@ -30,7 +30,8 @@ int characterSelection::pressedNumber() const {
 }
 
 void characterSelection::leaveFor(const char* scene) {
-    if (loadingPanel) loadingPanel->setActive(true);
+    // Without its cover the screen still leaves: the panel's line, then the load.
+    engine().guarded(this, "loadingPanel", [&] { loadingPanel->setActive(true); });
     engine().scenes().load(scene);
 }
 
@@ -56,19 +57,18 @@ void characterSelection::boyStyle() {
 void characterSelection::RightArrow() {
     if (counter + 1 >= static_cast<int>(characters.size()))
         contentError("right arrow at the last character (" + std::to_string(counter) + ")");
-    if (Leftarrow) Leftarrow->setActive(true);
     counter += 1;
-    if (counter == static_cast<int>(characters.size()) - 1 && Rightarrow)
-        Rightarrow->setActive(false);
     CharOnOff(counter);
+    Leftarrow->setActive(true);
+    if (counter == static_cast<int>(characters.size()) - 1) Rightarrow->setActive(false);
 }
 
 void characterSelection::LeftArrow() {
     if (counter - 1 < 0) contentError("left arrow at the first character");
-    if (Rightarrow) Rightarrow->setActive(true);
     counter -= 1;
-    if (counter == 0 && Leftarrow) Leftarrow->setActive(false);
     CharOnOff(counter);
+    Rightarrow->setActive(true);
+    if (counter == 0) Leftarrow->setActive(false);
 }
 
 void characterSelection::CharOnOff(int index) {
@@ -83,9 +83,8 @@ void characterSelection::openSecond() {
 
 void characterSelection::UnlockSecond() {
     engine().prefs().setInt(keys::SecondCharacter, 1);
-    if (!ch2) contentError("ch2 is not set");
     openSecond();
-    if (WatchVideos) WatchVideos->setActive(false);
+    WatchVideos->setActive(false);
 }
 
 void characterSelection::Home() {
@@ -129,7 +128,7 @@ void ui::start() {
 }
 
 void ui::OpenCharacterSelection() {
-    if (loadingPanel) loadingPanel->setActive(true);
+    engine().guarded(this, "loadingPanel", [&] { loadingPanel->setActive(true); });
     engine().scenes().load("CharacterSelection_vorla");
 }
 

@@ -13,8 +13,9 @@ namespace tw = engine::tween;
 
 namespace {
 
-void show(const Ref<engine::GameObject>& o, bool on) {
-    if (o) o->setActive(on);
+// A missing object is one content-error line naming its field; the caller goes on.
+void show(engine::Component& self, const char* member, const Ref<engine::GameObject>& o, bool on) {
+    self.engine().guarded(&self, member, [&] { o->setActive(on); });
 }
 } // namespace
 
@@ -78,7 +79,7 @@ void SplashPopup::start() {
     if (AdConstants::PolicyAccepted())
         OnPolicyAccepted();
     else
-        show(PolicyPanel, true);
+        show(*this, "Start", PolicyPanel, true);
 }
 
 void SplashPopup::Accept() {
@@ -93,7 +94,7 @@ void SplashPopup::VisitWebsite() {
 
 void SplashPopup::OnPolicyAccepted() {
     callAds(*this, "OnPolicyAccepted", [](AdsManager& ads) { ads.Initialize_AdNetworks(); });
-    show(PolicyPanel, false);
+    show(*this, "OnPolicyAccepted", PolicyPanel, false);
     OnPolicyAccept.invoke();
 }
 
@@ -166,8 +167,8 @@ engine::Task LoadingHandeler_LR::Preload() {
     }
     co_await engine::waitRealtime(3);
     if (loadingButton) loadingButton->interactable = true;
-    show(loadingGameObject, false);
-    show(TapToContinueGameObject, true);
+    show(*this, "Preload", loadingGameObject, false);
+    show(*this, "Preload", TapToContinueGameObject, true);
     co_await engine::waitRealtime(10);
     CallToNextScene();
 }
@@ -208,8 +209,8 @@ void LoadNewPanle::ShowOldCanvse() { startCoroutine(Swap(), "Swap"); }
 
 engine::Task LoadNewPanle::Swap() {
     co_await engine::wait(1.7f);
-    show(OldCanvse, true);
-    show(NewCanvse, false);
+    show(*this, "Swap", OldCanvse, true);
+    show(*this, "Swap", NewCanvse, false);
 }
 
 SALON_REFLECT(LoadNewPanle, r) {
@@ -245,11 +246,11 @@ SALON_REFLECT(HomeBtnObj, r) {
 // ---- panel pop ----------------------------------------------------------------------------
 
 void MainPanelEnable::onEnable() {
-    show(Col, true);
+    show(*this, "OnEnable", Col, true);
     tw::scale(gameObject(), {1.1f, 1.1f, 0}, 0.3f);
 }
 
-void MainPanelEnable::onDisable() { show(Col, false); }
+void MainPanelEnable::onDisable() { show(*this, "OnDisable", Col, false); }
 
 SALON_REFLECT(MainPanelEnable, r) { r.field("Col", &MainPanelEnable::Col); }
 
