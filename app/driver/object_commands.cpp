@@ -4,53 +4,27 @@
 #include "app/driver/commands.h"
 #include "engine/core/content_error.h"
 #include "engine/core/engine.h"
+#include "engine/core/path.h"
 #include "engine/core/reflect.h"
 
 namespace driver {
 
 namespace {
 
-struct Segment {
-    std::string name;
-    int k = 0;
-};
+using engine::path::Segment;
 
 // "Name" or "Name[k]", as the engine writes paths; anything else after a name fails.
-Segment parseSegment(const std::string& path, const std::string& seg) {
-    if (seg.empty()) fail("path " + quote(path) + " has an empty name");
-    Segment s{seg, 0};
-    if (seg.back() == ']') {
-        auto open = seg.rfind('[');
-        if (open == std::string::npos)
-            fail("path segment " + quote(seg) + " has a \"]\" without \"[\"");
-        std::string index = seg.substr(open + 1, seg.size() - open - 2);
-        if (!engine::tryParseInt(index, s.k) || s.k < 0)
-            fail("path segment " + quote(seg) +
-                 " has a bad index: use Name[k] with k a whole number from 0");
-        s.name = seg.substr(0, open);
-        if (s.name.empty()) fail("path segment " + quote(seg) + " has no name before its index");
-    }
-    return s;
-}
-
 std::vector<Segment> parsePath(const std::string& path) {
     if (path.empty()) fail("the path is empty");
     std::vector<Segment> out;
-    size_t start = 0;
-    while (true) {
-        size_t slash = path.find('/', start);
-        out.push_back(parseSegment(
-            path,
-            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start)));
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
+    std::string why;
+    if (!engine::path::parse(path, out, &why)) fail(why);
+    for (const Segment& s : out)
+        if (s.name.empty()) fail("path " + quote(path) + " has an empty name");
     return out;
 }
 
-std::string segmentText(const Segment& s) {
-    return s.k == 0 ? s.name : s.name + "[" + std::to_string(s.k) + "]";
-}
+std::string segmentText(const Segment& s) { return engine::path::text(s, s.index != 0); }
 
 json vec(engine::Vec3 v) { return toJson(engine::Value(v)); }
 
@@ -71,7 +45,7 @@ engine::GameObject* findAt(engine::Engine& e, const std::string& path, std::stri
         engine::GameObject* next = nullptr;
         int seen = 0;
         for (auto* o : level)
-            if (o->name() == seg.name && seen++ == seg.k) next = o;
+            if (o->name() == seg.name && seen++ == seg.index) next = o;
         if (!next) {
             if (missing) {
                 std::string place = cur ? "under " + quote(where)

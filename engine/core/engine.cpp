@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/core/path.h"
 #include "engine/core/scenes.h"
 #include "engine/core/scheduler.h"
 
@@ -382,20 +383,12 @@ std::vector<GameObject*> Engine::roots() const {
 GameObject* Engine::find(const std::string& path) const {
     if (path.empty()) return nullptr;
     auto slash = path.find('/');
-    std::string first = path.substr(0, slash);
-    std::string name = first;
-    int k = 0;
-    if (!first.empty() && first.back() == ']') {
-        auto open = first.rfind('[');
-        if (open == std::string::npos) return nullptr;
-        if (!tryParseInt(first.substr(open + 1, first.size() - open - 2), k) || k < 0)
-            return nullptr;
-        name = first.substr(0, open);
-    }
+    path::Segment first;
+    if (!path::parseSegment(std::string_view(path).substr(0, slash), first)) return nullptr;
     GameObject* root = nullptr;
     int seen = 0;
     for (auto* r : roots())
-        if (r->name() == name && seen++ == k) {
+        if (r->name() == first.name && seen++ == first.index) {
             root = r;
             break;
         }

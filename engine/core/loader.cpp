@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/engine.h"
+#include "engine/core/path.h"
 #include "engine/core/reflect.h"
 
 namespace engine {
@@ -335,19 +336,11 @@ struct SceneLoader::Impl {
             return nullptr; // a path ending in "/"
         }
         auto slash = path.find('/');
-        std::string first = path.substr(0, slash);
-        std::string name = first;
-        int k = 0;
-        if (!first.empty() && first.back() == ']') {
-            auto open = first.rfind('[');
-            if (open == std::string::npos ||
-                !tryParseInt(first.substr(open + 1, first.size() - open - 2), k) || k < 0)
-                return nullptr;
-            name = first.substr(0, open);
-        }
+        path::Segment first;
+        if (!path::parseSegment(std::string_view(path).substr(0, slash), first)) return nullptr;
         int seen = 0;
         for (auto& [n, o] : scope.roots)
-            if (n == name && seen++ == k)
+            if (n == first.name && seen++ == first.index)
                 return slash == std::string::npos ? o : o->findChild(path.substr(slash + 1));
         // Objects kept across loads (the ad manager) are reachable too.
         if (seen == 0) return engine.find(path);

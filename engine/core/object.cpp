@@ -1,6 +1,7 @@
 #include "engine/core/object.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/path.h"
 #include "engine/core/reflect.h"
 
 namespace engine {
@@ -235,22 +236,6 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
         engine_->deactivateTree(*this);
 }
 
-namespace {
-// "Name" or "Name[k]"
-bool splitSegment(const std::string& seg, std::string& name, int& k) {
-    k = 0;
-    name = seg;
-    if (!seg.empty() && seg.back() == ']') {
-        auto open = seg.rfind('[');
-        if (open == std::string::npos) return false;
-        std::string idx = seg.substr(open + 1, seg.size() - open - 2);
-        if (!tryParseInt(idx, k) || k < 0) return false;
-        name = seg.substr(0, open);
-    }
-    return true;
-}
-} // namespace
-
 GameObject* GameObject::findChild(const std::string& relativePath) const {
     const GameObject* cur = this;
     size_t start = 0;
@@ -258,13 +243,12 @@ GameObject* GameObject::findChild(const std::string& relativePath) const {
         size_t slash = relativePath.find('/', start);
         std::string seg = relativePath.substr(start, slash == std::string::npos ? std::string::npos
                                                                                 : slash - start);
-        std::string name;
-        int k;
-        if (!splitSegment(seg, name, k)) return nullptr;
+        path::Segment at;
+        if (!path::parseSegment(seg, at)) return nullptr;
         const GameObject* next = nullptr;
         int seen = 0;
         for (auto& c : cur->children_)
-            if (c->name_ == name && seen++ == k) {
+            if (c->name_ == at.name && seen++ == at.index) {
                 next = c.get();
                 break;
             }
@@ -289,7 +273,7 @@ std::string GameObject::path() const {
             if (s == &o) k = same;
             ++same;
         }
-        return same > 1 ? o.name_ + "[" + std::to_string(k) + "]" : o.name_;
+        return path::text({o.name_, k}, same > 1);
     };
     std::vector<const GameObject*> siblings;
     if (parent_)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/path.h"
 #include "engine/support/probes.h"
 
 using namespace probes;
@@ -311,6 +312,64 @@ TEST_F(DeepCopy, ReferenceToAGoneObjectCopiesAsUnset) {
     auto& copy = eng().instantiate(object("Face"));
     EXPECT_FALSE(copy.getComponent<TLinker>()->list[1]);
     EXPECT_TRUE(copy.getComponent<TLinker>()->list[0]);
+}
+
+// ---- paths and dead references --------------------------------------------------------
+
+TEST(PathText, OneReaderForNamesAndIndexes) {
+    struct Case {
+        const char* path;
+        std::vector<std::pair<std::string, int>> segments; // empty: refused
+    };
+    const Case cases[] = {
+        {"Canvas", {{"Canvas", 0}}},
+        {"Canvas/Drops[2]/Drop", {{"Canvas", 0}, {"Drops", 2}, {"Drop", 0}}},
+        {"A[0]/B[10]", {{"A", 0}, {"B", 10}}},
+        {"Odd[name", {{"Odd[name", 0}}}, // a bracket inside a name is part of it
+        {"Bad]", {}},
+        {"Bad[-1]", {}},
+        {"Bad[x]", {}},
+        {"Ok/Bad[1.5]", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<engine::path::Segment> out;
+        std::string why;
+        const bool ok = engine::path::parse(c.path, out, &why);
+        EXPECT_EQ(ok, !c.segments.empty()) << c.path;
+        if (!ok) {
+            EXPECT_NE(why.find("path segment"), std::string::npos) << why;
+            continue;
+        }
+        ASSERT_EQ(out.size(), c.segments.size()) << c.path;
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].name, c.segments[i].first) << c.path;
+            EXPECT_EQ(out[i].index, c.segments[i].second) << c.path;
+        }
+    }
+}
+
+TEST_F(Hierarchy, ADeadReferenceNamesTheFieldThatHoldsIt) {
+    loadScene("Main", json::parse(R"({"objects": [{"name": "Holder"}, {"name": "Gone"}]})"));
+    auto& linker = object("Holder").addComponent<TLinker>();
+    linker.list = {&object("Gone"), &object("Gone"), nullptr};
+    auto messageOf = [](auto&& fn) {
+        try {
+            fn();
+        } catch (const engine::ContentError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(messageOf([&] { linker.target->setActive(true); }),
+              "target is not set or is gone (TLinker on Holder)");
+    EXPECT_EQ(messageOf([&] { linker.list[2]->setActive(true); }),
+              "list[2] is not set or is gone (TLinker on Holder)");
+    EXPECT_EQ(messageOf([&] { linker.probe->gameObject(); }),
+              "probe is not set or is gone (TLinker on Holder)");
+    const Ref<GameObject> copy = linker.target;
+    EXPECT_EQ(messageOf([&] { copy->setActive(true); }),
+              "reference to GameObject is not set or its target is gone")
+        << "a copy outside any field names its type";
 }
 
 } // namespace
