@@ -5,6 +5,7 @@
 
 #include "engine/input/input.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/scroll_tray.h"
 
 namespace engine {
 
@@ -403,6 +404,15 @@ bool takesPointer(const Node& n) {
            (n.button && n.button->enabled());
 }
 
+// The tray a press on this object scrolls: the nearest one above it within its canvas.
+ScrollTray* trayAbove(GameObject& o) {
+    for (GameObject* p = &o; p; p = p->parent()) {
+        if (auto* t = p->getComponent<ScrollTray>(); t && t->isActiveAndEnabled()) return t;
+        if (p->getComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
 Button* buttonAbove(GameObject& o) {
     for (GameObject* p = &o; p; p = p->parent()) {
         if (auto* b = p->getComponent<Button>(); b && b->enabled()) return b;
@@ -462,6 +472,10 @@ public:
             hit.button->setPressed(true);
             selected = &hit.button->gameObject();
         }
+        if (ScrollTray* t = hit.target ? trayAbove(*hit.target) : nullptr) {
+            tray_ = t;
+            t->pressed(screen);
+        }
         return hit.receiver;
     }
 
@@ -469,7 +483,17 @@ public:
         return ui::raycast(engine_, screen).receiver;
     }
 
+    void pointerMove(Vec2 screen) override {
+        ScrollTray* t = tray_.get();
+        if (!t) return;
+        bool drags = false;
+        engine_.guarded(t, "OnDrag", [&] { drags = t->moved(screen); });
+        if (drags) release(); // the tray took the press: the button under it lets go
+    }
+
     void pointerUp(Vec2 screen) override {
+        if (ScrollTray* t = tray_.get()) t->released();
+        tray_.reset();
         Button* b = pressed_.get();
         release();
         if (b && ui::raycast(engine_, screen).button == b) b->click();
@@ -499,6 +523,7 @@ private:
     Engine& engine_;
     int hook_ = 0;
     Ref<Button> pressed_;
+    Ref<ScrollTray> tray_; // the tray the current press began in
     Stamp laidOut_;
 };
 SALON_SYSTEM(UiSystem);

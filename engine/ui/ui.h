@@ -17,6 +17,8 @@
 // enabled Image with raycastTarget, a Text with raycastTarget, or a Button's own rect),
 // clipped by UiMasks above it, then up to the nearest Button. UI takes the pointer before the
 // world: a press on UI never reaches a collider below, even on a non-interactable button.
+// A press inside a ScrollTray (engine/ui/scroll_tray.h) that moves far enough becomes the
+// tray's drag, and the button it began on lets go without a click.
 #pragma once
 #include <array>
 #include <functional>
