@@ -10,6 +10,7 @@
 #include "engine/ui/ui.h"
 #include "game/dressup/carried_character.h"
 #include "game/shell/ads_call.h"
+#include "game/shell/keys.h"
 #include "game/shell/sound_managers.h"
 
 namespace game {
@@ -48,6 +49,10 @@ GameObject* findShown(GameObject& root, const std::string& name) {
     return nullptr;
 }
 
+// The objects a dressed character has, by name.
+constexpr const char* kPartNames[] = {"Blush", "Crown",        "EarRing", "Neckless",
+                                      "Dress", "DefualtDress", "Eyes"};
+
 GameObject* ancestor(GameObject* o, int levels) {
     for (int i = 0; i < levels && o; ++i)
         o = o->parent();
@@ -78,11 +83,15 @@ void DressUpObj::InitItem() {
 
 GameObject* DressUpObj::chooseCharacter() {
     if (GameObject* carried = carriedCharacter()) return carried;
-    if (_enableCharacter) {
-        const int number = engine().prefs().getInt("CharacterNumber");
-        if (GameObject* own = ownCharacter(number)) return own;
-    }
-    return nullptr; // the scene's default character
+    const int number = engine().prefs().getInt(keys::CharacterNumber);
+    if (_enableCharacter) return ownCharacter(number);
+    for (const char* part : kPartNames)
+        if (engine().findByName(part, false)) return nullptr; // the scene's default character
+    // Opened with nobody to dress (no carried character, no default one): the saved
+    // character steps in rather than leaving every item without a part.
+    engine::log::info("DressUpObj: nobody to dress in " + engine().scenes().activeName() +
+                      "; showing a character of the scene");
+    return ownCharacter(number);
 }
 
 // Shows the scene's character of that number, or the lowest-numbered one with a log line.
@@ -109,9 +118,9 @@ GameObject* DressUpObj::ownCharacter(int number) {
         }
     }
     if (!chosen && lowest) {
-        engine().reportContentError(this, "characterParent",
-                                    "no character " + std::to_string(number) + "; showing " +
-                                        lowest->name());
+        // A level-line player reaches here from the braids without having picked anyone.
+        engine::log::info("DressUpObj: no character " + std::to_string(number) + "; showing " +
+                          lowest->name());
         chosen = lowest;
     }
     if (!chosen) {

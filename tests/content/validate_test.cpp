@@ -114,6 +114,29 @@ json characterScene() {
                       pick("7", "boyStyle")})}}};
 }
 
+// Dress-up items: one well named, one whose name is not its index, one outside its list.
+json dressUpScene() {
+    auto item = [](const std::string& name, const std::string& method, int index) {
+        return ui(name, {{{"type", "Image"}},
+                         {{"type", "Button"},
+                          {"onClick",
+                           {{{"target", "Controller"},
+                             {"component", "DressUpObj"},
+                             {"method", method},
+                             {"arg", index}}}}}});
+    };
+    return {{"objects",
+             {{{"name", "Controller"},
+               {"active", false},
+               {"components",
+                {{{"type", "DressUpObj"},
+                  {"BlushOns", {"shared/star", "shared/heart", "shared/coin"}},
+                  {"CrownS", {"shared/star", "shared/heart", "shared/coin"}},
+                  {"Lips_S", {"shared/star", "shared/heart", "shared/coin"}}}}}},
+              canvas({item("1", "BlushBtns", 1), item("Two", "CrownBtns", 2),
+                      item("5", "LipsBtns", 5)})}}};
+}
+
 // Plain images and texts in turn: each switch of texture is a draw call.
 json busyScene() {
     json children = json::array();
@@ -184,6 +207,7 @@ TEST_F(ValidatorFixture, EachFaultGivesExactlyOneLine) {
     writeScene("CharacterSelection_vorla", characterScene());
     writeScene("HairWashing", washingScene());
     writeScene("CardMiniGame", busyScene());
+    writeScene("4.DressUp", dressUpScene());
     writeBuild(build);
 
     auto report = validate();
@@ -205,6 +229,10 @@ TEST_F(ValidatorFixture, EachFaultGivesExactlyOneLine) {
         "on the board, the comb needs 19",
         "scene HairWashing, object Hub, component HairWashing, field characters: no entry for "
         "character 7 (stored by CharacterSelection_vorla button \"Canvas/7\")",
+        "scene 4.DressUp, object Canvas/Two, component Button, field onClick: button name "
+        "\"Two\" is not the item index it passes (2 to DressUpObj.CrownBtns)",
+        "scene 4.DressUp, object Canvas/5, component Button, field onClick: item index 5 "
+        "outside Lips_S of 3",
         "scene CardMiniGame: ",
     };
     for (const auto& e : expected) {

@@ -13,8 +13,7 @@ protected:
     const std::string item = "Canvas/Panel0/" + std::to_string(kLockedItem);
     const std::string overlay = item + "/" + kLockName;
     bool itemOpen() {
-        return !at(overlay).activeSelf() &&
-               at(item).getComponent<engine::Button>()->interactable;
+        return !at(overlay).activeSelf() && at(item).getComponent<engine::Button>()->interactable;
     }
 };
 

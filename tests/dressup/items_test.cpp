@@ -100,11 +100,11 @@ TEST_F(Items, AWigHidesEveryOtherTheStartOneToo) {
 
 TEST_F(Items, TabsShowOnePanelAndItsButtonsReachTheItems) {
     open("DressUp");
-    EXPECT_EQ(shown("Canvas/Panel", 9), (std::vector<bool>{true, false, false, false, false, false,
-                                                           false, false, false}));
+    EXPECT_EQ(shown("Canvas/Panel", 9),
+              (std::vector<bool>{true, false, false, false, false, false, false, false, false}));
     tap("Canvas/mainGrid/Tab4");
-    EXPECT_EQ(shown("Canvas/Panel", 9), (std::vector<bool>{false, false, false, false, true, false,
-                                                           false, false, false}));
+    EXPECT_EQ(shown("Canvas/Panel", 9),
+              (std::vector<bool>{false, false, false, false, true, false, false, false, false}));
     EXPECT_EQ(clicks().size(), 1u);
     tap("Canvas/Panel4/3"); // the earrings' item 3, through its binding
     EXPECT_EQ(sprite("Bride/Front/EarRing").sprite.name, "fx/Earing_S_3");
@@ -119,8 +119,8 @@ TEST_F(Items, AnIndexOutsideItsListLogsOneLineAndChangesNothing) {
         const char* operation;
         int index;
     };
-    const Case cases[] = {{"MainGrids_Click", 9}, {"MainGrids_Click", -1}, {"WigsBtns", kItems},
-                          {"WigsBtns", -1},       {"BlushBtns", kItems},   {"DressBtns", 99},
+    const Case cases[] = {{"MainGrids_Click", 9}, {"MainGrids_Click", -1},  {"WigsBtns", kItems},
+                          {"WigsBtns", -1},       {"BlushBtns", kItems},    {"DressBtns", 99},
                           {"LensBtns", -2},       {"EyeShadowBtns", kItems}};
     Options o;
     o.wigAtStart = 1;
@@ -137,8 +137,7 @@ TEST_F(Items, AnIndexOutsideItsListLogsOneLineAndChangesNothing) {
         EXPECT_FALSE(interstitialAsked());
         EXPECT_EQ(shown("Canvas/Panel", 9), (std::vector<bool>{true, false, false, false, false,
                                                                false, false, false, false}));
-        EXPECT_EQ(shown("Wigs/Wig", kItems),
-                  (std::vector<bool>{false, true, false, false, false}));
+        EXPECT_EQ(shown("Wigs/Wig", kItems), (std::vector<bool>{false, true, false, false, false}));
         EXPECT_FALSE(sprite("Bride/Front/Blush").enabled());
         EXPECT_FALSE(sprite("Bride/Front/Dress").enabled());
         EXPECT_TRUE(sprite("Bride/Front/DefualtDress").enabled());

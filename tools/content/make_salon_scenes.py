@@ -517,8 +517,8 @@ def boy_selection():
 
 PLACEHOLDERS = ["2.Selection", "3.HairSPA", "5.HairCutting", "6.1.HairBraidSelec",
                 "6.HairBraided1", "6.HairBraided2", "6.HairBraided3", "6.HairBraided4",
-                "6.HairBraided5", "7.BraidDecoration", "4.DressUp", "DiffFindGame",
-                "CardMiniGame", "HairMaking", "MakeUp&DressUp", "DressUp"]
+                "6.HairBraided5", "7.BraidDecoration", "DiffFindGame",
+                "CardMiniGame", "HairMaking"]
 
 
 def placeholders():

@@ -17,6 +17,7 @@
 #include "engine/draw/fill.h"
 #include "engine/render/frame.h"
 #include "engine/ui/ui.h"
+#include "game/dressup/dressup_obj.h"
 #include "game/selection/character_selection.h"
 #include "game/services/ads/ad_constants.h"
 #include "game/services/ads/ads_manager.h"
@@ -262,6 +263,7 @@ private:
 
     void inspect(const std::string& scene) {
         checkChoiceButtons(scene);
+        checkDressUpItems(scene);
         checkWashingLists(scene);
         checkLice(scene);
         for (auto* hw : engine_->findComponents<game::HairWashing>(true))
@@ -295,6 +297,49 @@ private:
                     const bool hairScreen = scene == game::characterSelection::kHairScreen;
                     if (c.storesCharacter && !(hairScreen && b.method == "SelectCharacter"))
                         stored_.emplace(n, scene + " button " + inQuotes(o.path()));
+                }
+            }
+        }
+    }
+
+    // Dress-up item buttons pass their index; their names say the same number.
+    void checkDressUpItems(const std::string& scene) {
+        using game::DressUpObj;
+        struct Item {
+            const char* method;
+            const char* list;
+            size_t (*size)(const DressUpObj&);
+        };
+        static const Item items[] = {
+            {"BlushBtns", "BlushOns", [](const DressUpObj& d) { return d.BlushOns.size(); }},
+            {"CrownBtns", "CrownS", [](const DressUpObj& d) { return d.CrownS.size(); }},
+            {"DressBtns", "Dress_S", [](const DressUpObj& d) { return d.Dress_S.size(); }},
+            {"WigsBtns", "AllHairs", [](const DressUpObj& d) { return d.AllHairs.size(); }},
+            {"EaringsBtns", "Earing_S", [](const DressUpObj& d) { return d.Earing_S.size(); }},
+            {"EyeShadowBtns", "EyeShadow_S",
+             [](const DressUpObj& d) { return d.EyeShadow_S.size(); }},
+            {"LensBtns", "Lens_S", [](const DressUpObj& d) { return d.Lens_S.size(); }},
+            {"LipsBtns", "Lips_S", [](const DressUpObj& d) { return d.Lips_S.size(); }},
+            {"NecklaceBtns", "Necklace_S", [](const DressUpObj& d) { return d.Necklace_S.size(); }},
+        };
+        for (auto* button : engine_->findComponents<engine::Button>(true)) {
+            const engine::GameObject& o = button->gameObject();
+            for (const auto& b : button->onClick.bindings) {
+                for (const Item& item : items) {
+                    if (b.method != item.method) continue;
+                    const std::string where_ = where(scene, o, "Button", "onClick");
+                    const int index = b.arg.isNull() ? -1 : b.arg.toInt();
+                    int named = -1;
+                    if (!engine::tryParseInt(o.name(), named) || named != index)
+                        problem(where_ + "button name " + inQuotes(o.name()) +
+                                " is not the item index it passes (" + std::to_string(index) +
+                                " to DressUpObj." + item.method + ")");
+                    auto* target =
+                        static_cast<engine::GameObject*>(engine::handles::resolve(b.target));
+                    auto* dress = target ? target->getComponent<DressUpObj>() : nullptr;
+                    if (dress && (index < 0 || static_cast<size_t>(index) >= item.size(*dress)))
+                        problem(where_ + "item index " + std::to_string(index) + " outside " +
+                                item.list + " of " + std::to_string(item.size(*dress)));
                 }
             }
         }

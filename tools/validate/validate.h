@@ -7,6 +7,8 @@
 //   - washing target lists shorter than the washing needs, lice lists of unequal length,
 //     fewer than 19 lice on the towel's list or on the close-up board;
 //   - a washing `characters` list without an entry for a number the selection can store;
+//   - dress-up item buttons not named by the index they pass, or passing one outside the
+//     category's list;
 //   - catalogue scenes missing, without a file, or at the wrong build position;
 //   - a screen that takes more than the allowed draw calls.
 #pragma once

@@ -41,7 +41,7 @@ json ui(const std::string& name, json at, json size, json components = json::arr
 }
 
 json binding(const std::string& method, json arg = nullptr) {
-    json b = {{"target", "Dress"}, {"component", "DressUpObj"}, {"method", method}};
+    json b = {{"target", "Controller"}, {"component", "DressUpObj"}, {"method", method}};
     if (!arg.is_null()) b["arg"] = arg;
     return b;
 }
@@ -173,7 +173,7 @@ json scene(const Options& o) {
     dress["GetCoinVideo_Popup"] = "Canvas/NeedCoins";
     dress["PopUp_coinText"] = "Canvas/Confirm/Price";
     dress["adCallerObj"] = "Canvas/AdCaller";
-    objects.push_back({{"name", "Dress"}, {"components", {dress}}});
+    objects.push_back({{"name", "Controller"}, {"components", {dress}}});
 
     if (o.clickSounds) {
         json clicks = o.clicks;
@@ -300,7 +300,7 @@ void DressUpTest::carryIn(const Options& o) {
 }
 
 game::DressUpObj& DressUpTest::dressUp() {
-    auto* d = at("Dress").getComponent<game::DressUpObj>();
+    auto* d = at("Controller").getComponent<game::DressUpObj>();
     if (!d) throw std::runtime_error("no DressUpObj");
     return *d;
 }

@@ -1,0 +1,382 @@
+#!/usr/bin/env python3
+"""Writes the dress-up scenes ("MakeUp&DressUp", "DressUp", "4.DressUp") and their prefabs
+(dressup_screen: the controller with its tabs, trays, popups, the scene's own characters,
+lenses, lips, wigs and bursts; dressup_character: one front view with the parts the
+controller dresses).
+
+Laid out for a 540x960 screen (camera size 4.8, 100 px a unit); the bottom 90 px stay free
+for the banner. The character stands at CHARACTER_AT, where the studio's front view stands,
+so the scene's lenses, lips and wigs fit every character, the carried one too. Item pictures
+and where they sit on the character come from content/art/make_dressup_art.py.
+Rerun after editing: python3 tools/content/make_dressup.py
+"""
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.join(HERE, "..", "..", "content")
+sys.path.insert(0, os.path.join(CONTENT, "art"))
+import make_dressup_art as art  # noqa: E402  (the item pictures and their places)
+
+PLUM = "#5a3e6b"
+WHITE = "#ffffff"
+ROOT = "DressUp"              # the prefab's root, carrying DressUpObj
+CHARACTER_AT = (0, 1.35)      # the front view's centre, as in the studio
+BANNER = 90                   # px kept free at the bottom
+TAB_BAR = 84                  # px
+TRAY = 160                    # px
+ITEM = 120                    # px, an item button
+ITEM_STEP = 128
+
+# The categories in tab order: the controller's operation, its picture list, the art name,
+# the object the scene names the overlays after, and the locked items with their prices.
+CATEGORIES = [
+    ("BlushBtns", "BlushOns", "blush", "Blush", {5: 30}),
+    ("CrownBtns", "CrownS", "crown", "Crown", {5: 60}),
+    ("DressBtns", "Dress_S", "dress", "Dress", {4: 90, 5: 150}),
+    ("WigsBtns", None, "wig", "Wig", {4: 70, 5: 120}),
+    ("EaringsBtns", "Earing_S", "earring", "Earring", {5: 40}),
+    ("EyeShadowBtns", "EyeShadow_S", "eyeshadow", "EyeShadow", {5: 50}),
+    ("LensBtns", "Lens_S", "lens", "Lens", {5: 80}),
+    ("LipsBtns", "Lips_S", "lips", "Lips", {5: 30}),
+    ("NecklaceBtns", "Necklace_S", "necklace", "Necklace", {5: 100}),
+]
+# Drawing order of the parts and the scene's pictures.
+ORDER = {"character": 5, "blush": 6, "eyeshadow": 6, "default_dress": 6, "dress": 7,
+         "eyes": 7, "lips": 7, "lens": 8, "necklace": 8, "wig": 10, "earring": 11, "crown": 12}
+
+
+def dump(value, indent=0):
+    pad = "  " * indent
+    flat = json.dumps(value, ensure_ascii=False)
+    if len(flat) + len(pad) <= 100 or not isinstance(value, (dict, list)):
+        return flat
+    inner = "  " * (indent + 1)
+    if isinstance(value, list):
+        return "[\n" + ",\n".join(inner + dump(v, indent + 1) for v in value) + "\n" + pad + "]"
+    items = [inner + json.dumps(k) + ": " + dump(v, indent + 1) for k, v in value.items()]
+    return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+
+
+def write(kind, name, data):
+    with open(os.path.join(CONTENT, kind, name + ".json"), "w") as f:
+        f.write(dump(data) + "\n")
+
+
+def r(v):
+    return round(v, 4)
+
+
+def picture(kind, i):
+    return "dressup/%s_%d" % (kind, i + 1)
+
+
+def offset(kind, dx=0):
+    """Where a part's picture sits, in world units from the character's centre."""
+    (cx, cy) = art.PLACES[kind][1]
+    return [r((cx + dx - 220) / 100), r((280 - cy) / 100)]
+
+
+# ---- objects ----------------------------------------------------------------------------
+
+def obj(name, components=(), children=(), active=True, **extra):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    o.update(extra)
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def sprite(name, pic, at, order, drawn=True, active=True, children=()):
+    s = {"type": "Sprite", "sprite": pic, "order": order}
+    if not drawn:
+        s["enabled"] = False
+    return obj(name, [s], children, active, position=list(at))
+
+
+def rect(pos=(0, 0), size=(100, 100), anchor=None, pivot=None, stretch=False):
+    rc = {"type": "UiRect"}
+    if stretch:
+        rc.update({"anchorMin": [0, 0], "anchorMax": [1, 1], "size": list(size)})
+        return rc
+    if anchor is not None:
+        rc["anchorMin"] = list(anchor)
+        rc["anchorMax"] = list(anchor)
+    if pivot is not None:
+        rc["pivot"] = list(pivot)
+    rc["anchoredPosition"] = list(pos)
+    rc["size"] = list(size)
+    return rc
+
+
+def image(name, pic, pos=(0, 0), size=(100, 100), anchor=None, raycast=None, comps=(),
+          children=(), active=True, color=None, stretch=False, **extra):
+    img = {"type": "Image"}
+    if pic:
+        img["sprite"] = pic
+    if raycast is not None:
+        img["raycastTarget"] = raycast
+    if color is not None:
+        img["color"] = color
+    return obj(name, [rect(pos, size, anchor, stretch=stretch), img] + list(comps), children,
+               active, **extra)
+
+
+def text(name, value, pos, size, fsize, color=PLUM):
+    return obj(name, [rect(pos, size), {"type": "Text", "text": value, "size": fsize,
+                                        "color": color}])
+
+
+def bind(target, component, method, arg=None):
+    b = {"target": target, "component": component, "method": method}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def dress_up(method, arg=None):
+    return bind(ROOT, "DressUpObj", method, arg)
+
+
+def button(bindings, interactable=True):
+    b = {"type": "Button", "onClick": list(bindings)}
+    if not interactable:
+        b["interactable"] = False
+    return b
+
+
+# ---- the character ----------------------------------------------------------------------
+
+def character_prefab():
+    """A front view: the character picture and the parts the controller finds by name;
+    "Crown" is child 2 and "Neckless" child 4, as on the studio's front views."""
+    eyes = obj("Eyes", children=[
+        obj("Open", children=[sprite("EyeL", "characters/eye_open", [-0.45, -0.1], ORDER["eyes"]),
+                              sprite("EyeR", "characters/eye_open", [0.45, -0.1], ORDER["eyes"])]),
+        sprite("Shadow", "dressup/eyeshadow_none", offset("eyeshadow"), ORDER["eyeshadow"])])
+    parts = [
+        eyes,
+        sprite("Blush", picture("blush", 0), offset("blush"), ORDER["blush"], drawn=False),
+        sprite("Crown", picture("crown", 0), offset("crown"), ORDER["crown"], drawn=False),
+        sprite("EarRing", picture("earring", 0), offset("earring"), ORDER["earring"], drawn=False),
+        sprite("Neckless", picture("necklace", 0), offset("necklace"), ORDER["necklace"],
+               drawn=False),
+        sprite("DefualtDress", "dressup/default_dress", offset("dress"), ORDER["default_dress"]),
+        sprite("Dress", picture("dress", 0), offset("dress"), ORDER["dress"], drawn=False),
+    ]
+    write("prefabs", "dressup_character", {"objects": [obj(
+        "Character", [{"type": "Sprite", "sprite": "characters/char1_front",
+                       "order": ORDER["character"]}], parts)]})
+
+
+def character(name, number, active=True, at=(0, 0)):
+    c = {"prefab": "dressup_character", "name": name, "position": list(at),
+         "components": [{"type": "Sprite", "sprite": "characters/char%d_front" % number}]}
+    if not active:
+        c["active"] = False
+    return c
+
+
+# ---- the screen -------------------------------------------------------------------------
+
+def path(*parts):
+    return "/".join((ROOT,) + parts)
+
+
+def overlay_name(label, i):
+    return "DU_%s_%d" % (label, i)
+
+
+def item_button(q, i):
+    operation, _, kind, label, locked = CATEGORIES[q]
+    (w, h) = art.PLACES[kind][0]
+    k = min(96 / w, 96 / h) if kind != "lens" else 3
+    children = [image("Icon", picture(kind, i), (0, 0), (r(w * k), r(h * k)), raycast=False)]
+    if i in locked:
+        name = overlay_name(label, i)
+        me = path("Canvas", "Panels", "Panel%d" % q, "Items", str(i), name)
+        children.append(image(name, "dressup/item_lock", (0, 0), (ITEM, ITEM), comps=[
+            button([dress_up("CoinsLockBtn_Click", locked[i]),
+                    dress_up("GetName_Click", {"object": me})])], children=[
+            image("Coin", "shared/coin", (-24, -30), (24, 24), raycast=False),
+            text("Price", str(locked[i]), (10, -30), (56, 26), 24)]))
+    return image(str(i), "dressup/item_frame", (12 + ITEM / 2 + ITEM_STEP * i, 0), (ITEM, ITEM),
+                 anchor=(0, 0.5), comps=[button([dress_up(operation, i)], i not in locked)],
+                 children=children)
+
+
+def panel(q):
+    items = [item_button(q, i) for i in range(art.ITEMS)]
+    width = 12 + ITEM_STEP * art.ITEMS + 4
+    content = obj("Items", [rect((0, 0), (width, TRAY), anchor=(0, 0.5), pivot=(0, 0.5))], items)
+    return image("Panel%d" % q, "dressup/tray", (0, BANNER + TAB_BAR + TRAY / 2 + 4), (540, TRAY),
+                 anchor=(0.5, 0), active=q == 0, comps=[
+                     {"type": "UiMask"},
+                     {"type": "ScrollTray", "content": path("Canvas", "Panels", "Panel%d" % q, "Items")}],
+                 children=[content])
+
+
+def tab_bar():
+    tabs = [image("Tab%d" % q, "dressup/tab_" + CATEGORIES[q][2], (-232 + 58 * q, 0), (56, 56),
+                  comps=[button([dress_up("MainGrids_Click", q)])]) for q in range(9)]
+    # The Next button rides on the bar, so the final show hides it with the bar.
+    nxt = image("Nextbtn", "shared/btn_next", (-64, 712), (104, 104), anchor=(1, 1),
+                comps=[button([dress_up("LoadFinalScene")])], scale=[0, 0, 0])
+    return image("mainGrid", "dressup/tab_bar", (0, BANNER + TAB_BAR / 2), (540, TAB_BAR),
+                 anchor=(0.5, 0), children=tabs + [nxt])
+
+
+def popup(name, title, body_children, size=(420, 440)):
+    close = image("Close", "shared/btn_close", (size[0] / 2 - 34, size[1] / 2 - 34), (76, 76),
+                  comps=[button([bind(path("Canvas", name), "CrossHandleObj", "CrossBtn_Click")])])
+    return image(name, "shared/panel", (0, 40), size, active=False, comps=[
+        {"type": "CrossHandleObj", "MainPanel": path("Canvas", "Backdrop")}], children=[
+        text("Title", title, (0, size[1] / 2 - 60), (size[0] - 120, 56), 38)] + body_children + [close])
+
+
+def canvas():
+    unlock = popup("UnlockPopup", "Unlock it?", [
+        image("Coin", "shared/coin", (-60, 40), (72, 72), raycast=False),
+        text("Price", "0", (30, 40), (140, 70), 56),
+        image("Yes", "shared/btn_ok", (0, -110), (110, 110),
+              comps=[button([dress_up("Unlock_Procedure_Coins")])])])
+    coins = popup("CoinsPopup", "More coins!", [
+        text("Body", "Watch a video for 30 coins.", (0, 40), (340, 110), 32),
+        image("Video", "shared/btn_video", (0, -100), (240, 96), comps=[
+            button([bind(path("Canvas", "CoinsPopup", "Video"), "RewardedAdAdapter",
+                         "CallRewardedAd")]),
+            {"type": "RewardedAdAdapter", "PlacementName": ["DressUpCoins"],
+             "OnRewardComplete": [bind(path("Canvas", "CoinBar"), "CoinsHandlerObj",
+                                       "Coins_Add", 30)]}],
+              children=[text("Label", "+30", (44, 2), (130, 64), 40, WHITE)])])
+    final = image("FinalPopup", "dressup/final_panel", (0, -255), (380, 280), active=False,
+                  children=[
+                      text("Title", "You look amazing!", (0, 92), (340, 56), 34),
+                      image("Friends", "dressup/btn_friends", (-80, -30), (104, 104),
+                            comps=[button([dress_up("LoadSelection")])]),
+                      text("FriendsLabel", "Friends", (-80, -100), (160, 36), 26),
+                      image("Home", "shared/btn_home", (80, -30), (104, 104),
+                            comps=[button([dress_up("LoadMain")])]),
+                      text("HomeLabel", "Home", (80, -100), (160, 36), 26)])
+    ad_caller = image("AdCaller", "shared/dim", stretch=True, active=False, children=[
+        text("Label", "Great job!", (0, 60), (460, 80), 56, WHITE),
+        image("Spinner", "shared/spinner", (0, -60), (120, 120), raycast=False, comps=[
+            {"type": "TweenRotateHelper", "EndingRotation": [0, 0, -360], "loopType": 1,
+             "time": 1.2}])])
+    coin_bar = image("CoinBar", "shared/coin_bar", (124, -50), (220, 76), anchor=(0, 1), comps=[
+        {"type": "CoinsHandlerObj", "CoinsText": path("Canvas", "CoinBar", "Total"),
+         "MainPanel": path("Canvas", "Backdrop"), "NeedCoin_Popup": path("Canvas", "CoinsPopup")},
+        button([bind(path("Canvas", "CoinBar"), "CoinsHandlerObj", "CoinBar_Click")])],
+        children=[text("Total", "0", (24, 1), (124, 56), 36, WHITE)])
+    map_btn = image("MapBtn", "dressup/btn_map", (58, -140), (88, 88), anchor=(0, 1), active=False,
+                    comps=[button([bind(path("Loader"), "LoadingBarScript", "LoadScene",
+                                        "2.Selection")])])
+    # Oversized, so the close button's shrink to 0.9 still covers the screen.
+    backdrop = image("Backdrop", "shared/dim", stretch=True, size=(240, 320), active=False)
+    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [540, 960]}], [
+        tab_bar(),
+        obj("Panels", [rect(stretch=True, size=(0, 0))], [panel(q) for q in range(9)]),
+        coin_bar, map_btn, backdrop, unlock, coins, final, ad_caller,
+        {"prefab": "menu_loading_cover", "name": "Loading", "active": False}])
+
+
+def world():
+    own = [character(str(n), n, active=False) for n in range(1, 8)]
+    wigs = [sprite("Wig%d" % i, picture("wig", i), [0, 0], ORDER["wig"], active=False)
+            for i in range(art.ITEMS)]
+    cx, cy = CHARACTER_AT
+    lens = offset("lens")
+
+    def burst(name, at, direction, spread, speed, pic, colors):
+        return obj(name, [{"type": "Particles", "burst": 60, "rate": 0, "duration": 0.3,
+                           "lifetime": 1.8, "speed": speed, "direction": direction,
+                           "spread": spread, "radius": 0.3, "gravity": 5, "startSize": 0.16,
+                           "endSize": 0.1, "startColor": colors[0], "endColor": colors[1],
+                           "sprite": pic, "order": 20, "seed": 3 + len(name)}],
+                   position=list(at))
+    return [
+        sprite("Bg", "dressup/bg", [0, 0], 0),
+        obj("Characters", children=own, position=[cx, cy]),
+        sprite("Lens1", "characters/pupil", [cx + lens[0], r(cy + lens[1])], ORDER["lens"]),
+        sprite("Lens2", "characters/pupil", [r(cx + lens[0] + 0.9), r(cy + lens[1])],
+               ORDER["lens"]),
+        sprite("Lips", picture("lips", 0), [cx, r(cy + offset("lips")[1])], ORDER["lips"]),
+        obj("Wigs", children=wigs, position=[cx, r(cy + offset("wig")[1])]),
+        burst("abc1", [-2.0, -0.6], 65, 50, 9, "shared/confetti", ([1, 0.5, 0.7, 1], [0.6, 0.5, 1, 0])),
+        burst("abc2", [2.0, -0.6], 115, 50, 9, "shared/confetti", ([0.5, 0.8, 1, 1], [1, 0.9, 0.3, 0])),
+        burst("abc3", [0, 4.6], -90, 120, 2.5, "shared/star", ([1, 1, 1, 1], [1, 1, 1, 0])),
+    ]
+
+
+def screen_prefab():
+    lists = {}
+    overlays = []
+    for q, (_, list_name, kind, label, locked) in enumerate(CATEGORIES):
+        if list_name:
+            lists[list_name] = [picture(kind, i) for i in range(art.ITEMS)]
+        for i in sorted(locked):
+            overlays.append(path("Canvas", "Panels", "Panel%d" % q, "Items", str(i),
+                                 overlay_name(label, i)))
+    controller = {
+        "type": "DressUpObj",
+        "loadingPanel": path("Canvas", "Loading"),
+        "AllGrids": [path("Canvas", "Panels", "Panel%d" % q) for q in range(9)],
+        "mainGrid": path("Canvas", "mainGrid"),
+        "AllHairs": [path("World", "Wigs", "Wig%d" % i) for i in range(art.ITEMS)],
+        "Lens1": path("World", "Lens1"), "Lens2": path("World", "Lens2"),
+        "Lips": path("World", "Lips"),
+        "Nextbtn": path("Canvas", "mainGrid", "Nextbtn"),
+        "finalPopup": path("Canvas", "FinalPopup"),
+        "characterParent": path("World", "Characters"),
+        "On_Coins_Lock": overlays,
+        "MainPanel": path("Canvas", "Backdrop"),
+        "OnCoinUnlock_Pop": path("Canvas", "UnlockPopup"),
+        "GetCoinVideo_Popup": path("Canvas", "CoinsPopup"),
+        "PopUp_coinText": path("Canvas", "UnlockPopup", "Price"),
+        "adCallerObj": path("Canvas", "AdCaller"),
+    }
+    controller.update(lists)
+    sounds = obj("LevelSounds", [
+        {"type": "SoundSource"},
+        {"type": "SoundManagerObj", "A_Source": path("LevelSounds"),
+         "Clicks": ["click_1", "click_2", "click_3"],
+         "CompletionSound": ["complete_1", "complete_2"],
+         "CoinAd": "coin_add", "CoinSub": "coin_sub"}])
+    write("prefabs", "dressup_screen", {"objects": [obj(ROOT, [controller], [
+        obj("World", children=world()),
+        canvas(),
+        sounds,
+        {"prefab": "menu_sound_manager", "name": "SoundManager"},
+        obj("Loader", [{"type": "LoadingBarScript"}])])]})
+
+
+# ---- the scenes -------------------------------------------------------------------------
+
+def camera():
+    return obj("Main Camera", [{"type": "Camera", "orthographicSize": 4.8,
+                                "background": "#fbe3f0"}], position=[0, 0, -10])
+
+
+def scenes():
+    # From the studio: the carried character is the one dressed; no one else stands here.
+    write("scenes", "MakeUp&DressUp", {"objects": [
+        camera(), {"prefab": "dressup_screen", "name": ROOT}]})
+    # From the studio without a carried character, and from the map: a default character.
+    write("scenes", "DressUp", {"objects": [
+        camera(), {"prefab": "dressup_screen", "name": ROOT},
+        obj("Bride", children=[character("Front", 1)], position=list(CHARACTER_AT))]})
+    write("scenes", "4.DressUp", {"objects": [
+        camera(),
+        {"prefab": "dressup_screen", "name": ROOT,
+         "overrides": {"Canvas/MapBtn": {"active": True}}},
+        obj("Bride", children=[character("Front", 6)], position=list(CHARACTER_AT))]})
+
+
+character_prefab()
+screen_prefab()
+scenes()
