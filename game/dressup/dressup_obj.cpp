@@ -8,10 +8,10 @@
 #include "engine/draw/sprite.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
-#include "game/dressup/carried_character.h"
 #include "game/shell/ads_call.h"
 #include "game/shell/keys.h"
 #include "game/shell/sound_managers.h"
+#include "game/studio/making_manager.h"
 
 namespace game {
 
@@ -52,6 +52,12 @@ GameObject* findShown(GameObject& root, const std::string& name) {
 // The objects a dressed character has, by name.
 constexpr const char* kPartNames[] = {"Blush", "Crown",        "EarRing", "Neckless",
                                       "Dress", "DefualtDress", "Eyes"};
+
+// The styled character the studio carried over, unless she is on her way out.
+GameObject* carriedCharacter() {
+    GameObject* c = MakingManager::carriedCharacter.get();
+    return c && !c->destroyPending() ? c : nullptr;
+}
 
 GameObject* ancestor(GameObject* o, int levels) {
     for (int i = 0; i < levels && o; ++i)
@@ -321,11 +327,6 @@ void DressUpObj::LoadMain() {
     else
         engine().reportContentError(this, "loadingPanel", "not set: no cover while loading");
     engine().scenes().load("menu");
-}
-
-void DressUpObj::onDestroy() {
-    // However the scene is left, the carried character does not outlive it.
-    if (GameObject* carried = carriedCharacter()) engine().destroyImmediate(*carried);
 }
 
 SALON_REFLECT(DressUpObj, r) {

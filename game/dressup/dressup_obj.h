@@ -20,8 +20,8 @@
 //
 // Leaving: each exit runs once (a second press is ignored) and always loads, even when the
 // clean-up fails. DestroyReadyBride removes a carried character whatever the flag (without
-// one, with the flag false, the root two levels above "Blush"), then clears the flag. A
-// carried character still alive when the scene goes is removed with it.
+// one, with the flag false, the root two levels above "Blush"), then clears the flag. Left
+// any other way, the studio removes her once the next scene is active.
 #pragma once
 #include <initializer_list>
 #include <vector>
@@ -57,7 +57,6 @@ public:
     static bool enableCharacter() { return _enableCharacter; }
 
     void start() override;
-    void onDestroy() override;
 
     void InitItem();
     void MainGrids_Click(int q);

@@ -18,7 +18,8 @@ TEST_F(Faults, AMissingPartIsToldOnceAndItsCategoryDoesNothing) {
     open("DressUp", o);
     const auto lines = contentErrors();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("scene DressUp, object Controller, component DressUpObj"), std::string::npos)
+    EXPECT_NE(lines[0].find("scene DressUp, object Controller, component DressUpObj"),
+              std::string::npos)
         << lines[0];
     EXPECT_NE(lines[0].find("Blush"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("EyeShadow"), std::string::npos) << lines[1];

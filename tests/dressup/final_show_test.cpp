@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dressup/support/dressup_fixture.h"
-#include "game/dressup/carried_character.h"
+#include "game/studio/making_manager.h"
 
 using namespace dresstest;
 
@@ -71,7 +71,7 @@ TEST_F(FinalShow, TheMenuExitCoversTheScreenAndLoadsAtOnce) {
     EXPECT_EQ(coverSeen_, 1) << "the cover was up before the load";
     EXPECT_FALSE(game::DressUpObj::enableCharacter());
     EXPECT_EQ(eng().find("Carried"), nullptr) << "no carried character left behind";
-    EXPECT_EQ(game::carriedCharacter(), nullptr);
+    EXPECT_FALSE(game::MakingManager::carriedCharacter);
 }
 
 TEST_F(FinalShow, TheCharacterScreenExitShowsTheAdCallerAndLoadsOneSecondLater) {
@@ -118,7 +118,7 @@ TEST_F(FinalShow, ACarriedCharacterGoesWithTheSceneHoweverItIsLeft) {
     frames(1);
     EXPECT_EQ(eng().scenes().activeName(), "Elsewhere");
     EXPECT_EQ(eng().find("Carried"), nullptr);
-    EXPECT_EQ(game::carriedCharacter(), nullptr);
+    EXPECT_FALSE(game::MakingManager::carriedCharacter);
 }
 
 } // namespace

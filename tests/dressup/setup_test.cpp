@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dressup/support/dressup_fixture.h"
-#include "game/dressup/carried_character.h"
+#include "game/studio/making_manager.h"
 
 using namespace dresstest;
 
@@ -136,7 +136,7 @@ TEST_F(Setup, WhoIsDressedShownAndRemovedForEveryWayIn) {
         if (std::string(r.removed) != "Characters") {
             EXPECT_NE(eng().find("Characters"), nullptr) << "the scene's own characters stay";
         }
-        EXPECT_EQ(game::carriedCharacter(), nullptr);
+        EXPECT_FALSE(game::MakingManager::carriedCharacter);
     }
 }
 

@@ -8,9 +8,9 @@
 #include "engine/input/input.h"
 #include "engine/sound/sound.h"
 #include "engine/ui/ui.h"
-#include "game/dressup/carried_character.h"
 #include "game/services/ads/analytics_manager.h"
 #include "game/shell/scene_flow.h"
+#include "game/studio/making_manager.h"
 #include "platform/events.h"
 
 namespace dresstest {
@@ -209,7 +209,7 @@ DressUpTest::~DressUpTest() {
     engine::draw::setParticlesListener(nullptr);
     engine_.reset();
     game::DressUpObj::_enableCharacter = false;
-    game::carriedCharacterHandle.reset();
+    game::MakingManager::carriedCharacter.reset();
     std::filesystem::remove_all(dataDir_);
 }
 
@@ -217,7 +217,7 @@ void DressUpTest::relaunch() {
     restart();
     engine_.reset();
     game::DressUpObj::_enableCharacter = false;
-    game::carriedCharacterHandle.reset();
+    game::MakingManager::carriedCharacter.reset();
     engine::Engine::Config config;
     config.contentDir = std::string(SALON_SOURCE_DIR) + "/content";
     config.dataDir = dataDir_.string();
@@ -241,15 +241,25 @@ void DressUpTest::freshInstall() {
 void DressUpTest::registerBuild(const Options& o) {
     const json empty = {{"objects", json::array()}};
     const json file = scene(o);
-    json studio = {
-        {"objects", {character("Front3", "carried", o), character("Front1", "other", o, false)}}};
-    studio = {{"objects",
-               {{{"name", "Carried"}, {"children", studio["objects"]}}, adtest::managerObject()}}};
     // The braiding's Next button stands in the launch scene.
     const json cover = {{"name", "Cover"}, {"active", false}};
     const json braids = {{"name", "Braids"},
                          {"components", {{{"type", "HomeBtnObj"}, {"loadingPanel", "Cover"}}}}};
     const json launch = adtest::sceneWith({adtest::managerObject(), braids, cover});
+    // The studio: her front views under the root the manager carries, and the manager,
+    // hidden, for its exit to the dress-up scene.
+    const json carried = {
+        {"name", "Carried"},
+        {"children", {character("Front3", "carried", o), character("Front1", "other", o, false)}}};
+    const json making = {{"name", "Making"},
+                         {"active", false},
+                         {"components",
+                          {{{"type", "MakingManager"},
+                            {"_char_vorla", "Stand/Carried"},
+                            {"loadingPanel", "Cover"}}}}};
+    json studio = adtest::sceneWith(
+        {{{"name", "Stand"}, {"position", {0, 1}}, {"children", {carried}}}, making, cover});
+    if (o.ads) studio["objects"].push_back(adtest::managerObject());
     const std::vector<std::pair<std::string, json>> build = {
         {"Launch", o.ads ? launch : adtest::sceneWith({braids, cover})},
         {"Studio", studio},
@@ -291,11 +301,8 @@ void DressUpTest::carryIn(const Options& o) {
     registerBuild(o);
     eng().scenes().loadNow("Studio");
     frames(1);
-    engine::GameObject& carried = at("Carried");
-    eng().dontDestroyOnLoad(carried);
-    game::carriedCharacterHandle = &carried;
     readyForInterstitial();
-    eng().scenes().load("MakeUp&DressUp");
+    at("Making").getComponent<game::MakingManager>()->MakeUpScene();
     frames(2);
 }
 
