@@ -17,6 +17,7 @@
 #include "engine/draw/fill.h"
 #include "engine/input/input.h"
 #include "platform/platform.h"
+#include "platform/screen_capture.h"
 
 namespace app {
 
@@ -29,7 +30,10 @@ GameHost::GameHost(engine::Engine& engine, bool headless) : engine_(engine), hea
     // Ads lie over everything the game draws and take the pointer first.
     engine::input::addPointerLayer(engine_, platform::adScreen(), engine::input::kOverlayLayer);
 }
-GameHost::~GameHost() { engine::input::removePointerLayer(engine_, platform::adScreen()); }
+GameHost::~GameHost() {
+    engine::input::removePointerLayer(engine_, platform::adScreen());
+    platform::setFrameReader(nullptr);
+}
 
 std::unique_ptr<GameHost> GameHost::create(engine::Engine& engine, bool headless,
                                            std::string* error) {
@@ -37,6 +41,10 @@ std::unique_ptr<GameHost> GameHost::create(engine::Engine& engine, bool headless
     host->last_ = std::chrono::steady_clock::now();
     engine.scenes().onActiveSceneChanged(
         [raw = host.get()](const std::string&, const std::string&) { raw->followScene(); });
+    // The game's screen captures are read from the frames this host draws.
+    platform::setFrameReader([h = host.get()](std::vector<uint8_t>& rgba, int& w, int& ht) {
+        return h->readFrame(rgba, w, ht);
+    });
     if (headless) return host;
 #if SALON_HAVE_RENDER
     // The scene's pages decode on worker threads while the window and its context come up.
@@ -72,6 +80,7 @@ void GameHost::followScene() {
 void GameHost::frame() {
     if (headless_) {
         engine_.step(kHeadlessStep);
+        if (platform::captureWanted()) platform::serveCaptures(); // draws this frame
         return;
     }
     pollWindow();
@@ -83,6 +92,7 @@ void GameHost::frame() {
     last_ = now;
     engine_.step(std::clamp(dt, 0.0f, kLongestStep));
     draw();
+    if (platform::captureWanted()) platform::serveCaptures();
 }
 
 void GameHost::pollWindow() {
@@ -112,7 +122,7 @@ void GameHost::draw() {
 #endif
 }
 
-std::string GameHost::screenshot(const std::string& file, int& width, int& height) {
+std::string GameHost::ensureOffscreen() {
 #if SALON_HAVE_RENDER
     if (headless_ && !frame_) {
         // Headless frames are not drawn; the first picture asked for brings up an
@@ -128,6 +138,15 @@ std::string GameHost::screenshot(const std::string& file, int& width, int& heigh
         if (!frame_) return "screenshot cannot draw: " + error;
         followScene();
     }
+    return "";
+#else
+    return "screenshot needs the renderer, which this build does not have";
+#endif
+}
+
+std::string GameHost::screenshot(const std::string& file, int& width, int& height) {
+#if SALON_HAVE_RENDER
+    if (std::string why = ensureOffscreen(); !why.empty()) return why;
     // The frame as it stands now (windowed: the one on screen, drawn again for the read).
     if (headless_) draw();
     std::string error;
@@ -137,7 +156,21 @@ std::string GameHost::screenshot(const std::string& file, int& width, int& heigh
     (void)file;
     (void)width;
     (void)height;
-    return "screenshot needs the renderer, which this build does not have";
+    return ensureOffscreen();
+#endif
+}
+
+std::string GameHost::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
+#if SALON_HAVE_RENDER
+    if (std::string why = ensureOffscreen(); !why.empty()) return why;
+    if (headless_) draw();
+    if (!frame_->capture(rgba, width, height)) return "no frame has been drawn yet";
+    return "";
+#else
+    (void)rgba;
+    (void)width;
+    (void)height;
+    return ensureOffscreen();
 #endif
 }
 

@@ -38,6 +38,8 @@ private:
     void draw();
     std::vector<int> scenePages() const; // the atlas pages the active scene names
     void followScene();                  // after a scene load: hold just its pages
+    std::string ensureOffscreen(); // headless: the surface pictures are drawn on
+    std::string readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
     engine::Engine& engine_;
     bool headless_;

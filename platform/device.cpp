@@ -59,4 +59,12 @@ void SimulatedDevice::share(const std::string& file, const std::string& text,
     events::emit("share", {{"file", file}, {"text", text}, {"subject", subject}});
 }
 
+std::tm SimulatedDevice::localTime() const {
+    if (fixedTime_) return *fixedTime_;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
 } // namespace platform

@@ -3,6 +3,7 @@
 // sheet. On the desktop this is a simulated phone whose facts tests and the driver set.
 // Everything that leaves the game goes out as an event (platform/events.h). Main thread only.
 #pragma once
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,8 @@ public:
     virtual void vibrate() = 0;
     virtual void share(const std::string& file, const std::string& text,
                        const std::string& subject) = 0;
+    // The local wall-clock time (stamps of shared pictures).
+    virtual std::tm localTime() const = 0;
 };
 
 // The simulated phone. Its facts start as a mid-range phone and change only when told.
@@ -54,8 +57,10 @@ public:
     void vibrate() override;
     void share(const std::string& file, const std::string& text,
                const std::string& subject) override;
+    std::tm localTime() const override; // the machine's, unless a fixed time was set
 
     // Switches (driver `device`, tests).
+    void setLocalTime(std::optional<std::tm> fixed) { fixedTime_ = fixed; }
     void setOnline(bool on) { online_ = on; }
     void setMemoryMB(int mb) { memoryMB_ = mb; }
     void setGraphics(std::string name) { graphics_ = std::move(name); }
@@ -86,6 +91,7 @@ private:
     std::optional<int> pingMs_ = kDefaultPingMs;
     std::string toastText_;
     double toastUntil_ = 0;
+    std::optional<std::tm> fixedTime_;
 };
 
 } // namespace platform

@@ -4,6 +4,8 @@
 
 #include "engine/core/engine.h"
 #include "platform/ads/simulated_sdks.h"
+#include "platform/jobs.h"
+#include "platform/screen_capture.h"
 
 namespace platform {
 
@@ -59,6 +61,10 @@ void reset() {
     h.primary.reset();
     h.mediation.reset();
     h.remote.reset();
+    jobs::shutdown(); // requests and file work in flight end; nothing is delivered
+    // Stepped runs wait for their jobs at each frame's delivery point; real time does not.
+    jobs::setDeterministic(h.options.headless);
+    setFrameReader(nullptr);
     h.ping.reset();
     h.screen.reset();
     h.fill.reset();

@@ -23,7 +23,8 @@ namespace platform {
 struct Options {
     std::string contentDir; // empty: the running engine's content folder
     std::string dataDir;    // empty: the running engine's data folder (none: memory only)
-    bool headless = true;   // headless runs answer pings by simulation
+    bool headless = true;   // headless runs answer pings by simulation and wait for their
+                            // jobs (platform/jobs.h) at each frame, so they stay deterministic
 };
 
 void configure(Options options); // also resets

@@ -1,8 +1,9 @@
 // Remote configuration: string values by key ("AdsSettings"), fetched on request from the
 // source named in content/settings/remote_config.json: a file in the data folder or an
-// http(s) address (with a time-out and a size limit). The fetched document is one JSON
-// object; a value that is an object is handed out as its JSON text. Fetch completions are
-// reported on a worker thread, as the service's are.
+// http(s) address (through platform/http.h, with a time-out and a size limit). The fetched
+// document is one JSON object; a value that is an object is handed out as its JSON text.
+// Listeners may be told on any thread: the file source tells them on its worker, as the
+// service does; the web source at the main thread's job delivery.
 #pragma once
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/http.h"
 #include "platform/sim_thread.h"
 
 namespace platform {
@@ -56,19 +58,17 @@ private:
     SimThread thread_{"remote config"};
 };
 
-// GETs an http(s) address with libcurl on a worker thread.
+// GETs an http(s) address (platform/http.h); dropping the source cancels its request.
 class UrlRemoteConfig final : public RemoteConfig {
 public:
     UrlRemoteConfig(std::string url, double timeoutSeconds, long maxBytes);
-    ~UrlRemoteConfig() override;
     void fetch() override; // a fetch already running is not started again
 
 private:
     std::string url_;
     double timeout_;
     long maxBytes_;
-    std::thread worker_;
-    std::atomic<bool> running_{false}, stopping_{false};
+    Job<HttpResponse> request_;
 };
 
 // Test double: values set by the test, fetches completed when the test says.

@@ -14,6 +14,7 @@
 #include "engine/input/input.h"
 #include "engine/render/frame.h"
 #include "platform/platform.h"
+#include "platform/screen_capture.h"
 
 namespace web {
 
@@ -104,6 +105,7 @@ WebHost::WebHost(engine::Engine& engine, bool steppedClock)
 WebHost::~WebHost() {
     pointer = {};
     engine::input::removePointerLayer(engine_, platform::adScreen());
+    platform::setFrameReader(nullptr);
 }
 
 std::unique_ptr<WebHost> WebHost::create(engine::Engine& engine, bool steppedClock,
@@ -125,6 +127,11 @@ std::unique_ptr<WebHost> WebHost::create(engine::Engine& engine, bool steppedClo
     // The launch frame is one frame long and does not wait.
     host->last_ = emscripten_get_now() - 1000.0 * kStep;
     host->listen();
+    // The game's screen captures are read from the frame just drawn.
+    platform::setFrameReader([h = host.get()](std::vector<uint8_t>& rgba, int& w, int& ht) {
+        if (h->stepped_) h->draw();
+        return h->frame_->capture(rgba, w, ht) ? std::string() : std::string("nothing drawn yet");
+    });
     return host;
 }
 
@@ -149,6 +156,7 @@ void WebHost::listen() {
 void WebHost::frame() {
     if (stepped_) {
         engine_.step(kStep);
+        if (platform::captureWanted()) platform::serveCaptures(); // draws this frame
         return;
     }
     // Frames asked for by a command come at most 60 a second, as the window's do.
@@ -159,6 +167,7 @@ void WebHost::frame() {
     last_ = now;
     engine_.step(std::clamp(dt, 0.0f, kLongestStep));
     draw();
+    if (platform::captureWanted()) platform::serveCaptures();
 }
 
 void WebHost::animationFrame() {
@@ -178,6 +187,7 @@ void WebHost::animationFrame() {
     last_ = start;
     engine_.step(std::clamp(dt, 0.0f, kLongestStep));
     draw();
+    if (platform::captureWanted()) platform::serveCaptures();
     lastFrameMs_ = emscripten_get_now() - start;
 }
 

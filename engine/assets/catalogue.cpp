@@ -190,6 +190,8 @@ void Catalogue::addSprite(SpriteInfo info) {
     sprites_[name] = std::move(info);
 }
 
+void Catalogue::removeSprite(const std::string& name) { sprites_.erase(name); }
+
 void Catalogue::addClip(ClipInfo info) {
     auto name = info.name;
     clips_[name] = std::move(info);

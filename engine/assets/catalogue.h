@@ -70,6 +70,7 @@ public:
 
     // Also for tests that build a catalogue by hand.
     void addSprite(SpriteInfo info);
+    void removeSprite(const std::string& name);
     void addClip(ClipInfo info);
     void setPages(std::vector<PageInfo> pages) { pages_ = std::move(pages); }
 

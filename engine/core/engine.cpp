@@ -633,4 +633,23 @@ void Engine::reportContentError(const Component* c, const std::string& member,
     log::warn(line);
 }
 
+// The running engine's clock as static fields (Time.timeScale, Time.unscaledTime...), for the
+// driver and tests. Not a component anything places; the type only carries the fields.
+namespace reflected {
+class Time final : public Component {
+    SALON_COMPONENT(Time)
+};
+SALON_REFLECT(Time, r) {
+    r.staticProperty<float>(
+        "timeScale", [] { return engine::time().timeScale; },
+        [](float v) { engine::time().timeScale = std::max(0.0f, v); });
+    r.staticProperty<float>(
+        "time", [] { return static_cast<float>(engine::time().time); },
+        [](float) { contentError("Time.time is read only"); });
+    r.staticProperty<float>(
+        "unscaledTime", [] { return static_cast<float>(engine::time().unscaledTime); },
+        [](float) { contentError("Time.unscaledTime is read only"); });
+}
+} // namespace reflected
+
 } // namespace engine

@@ -307,6 +307,14 @@ public:
             };
         return add(std::move(f));
     }
+    // A static field read and written through functions (state that is not one variable).
+    template <class F, class G, class S>
+    TypeBuilder& staticProperty(const char* name, G getter, S setter) {
+        FieldInfo f{name, Traits<F>::type(), true, nullptr, nullptr};
+        f.get = [getter](const Component*) { return Traits<F>::to(getter()); };
+        f.set = [setter](Component*, const Value& v) { setter(Traits<F>::from(v)); };
+        return add(std::move(f));
+    }
 
     template <class R, class B>
     requires std::is_base_of_v<B, T> TypeBuilder& method(const char* name, R (B::*fn)()) {

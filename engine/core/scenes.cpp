@@ -1,5 +1,6 @@
 #include "engine/core/scenes.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -128,8 +129,12 @@ void Scenes::loadNow(const std::string& name) {
 }
 
 int Scenes::onActiveSceneChanged(std::function<void(const std::string&, const std::string&)> fn) {
-    listeners_.push_back(std::move(fn));
-    return static_cast<int>(listeners_.size());
+    listeners_.emplace_back(nextListener_, std::move(fn));
+    return nextListener_++;
+}
+
+void Scenes::removeActiveSceneChanged(int id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
 void Scenes::afterFrame() {
@@ -170,8 +175,13 @@ void Scenes::activate(const std::string& name) {
         log::warn("content error: " + e);
     activeSprites_ = std::move(r.sprites);
     engine_.runSceneAwake(r.roots);
+    // A copy: listeners may subscribe or leave while they are told. One that left during
+    // this round is not told any more.
     auto listeners = listeners_;
-    for (auto& l : listeners) {
+    for (auto& [id, l] : listeners) {
+        const bool still = std::any_of(listeners_.begin(), listeners_.end(),
+                                       [id = id](const auto& x) { return x.first == id; });
+        if (!still) continue;
         try {
             l(old, name);
         } catch (const std::exception& e) {

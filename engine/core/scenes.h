@@ -47,8 +47,10 @@ public:
     int activeIndex() const;
     bool switchPending() const { return !pending_.empty() || async_ != nullptr; }
 
-    // Called after another scene became active (old name, new name).
+    // Called after another scene became active (old name, new name), before the new
+    // scene's starts run (they come with its first frame). The id ends the subscription.
     int onActiveSceneChanged(std::function<void(const std::string&, const std::string&)> fn);
+    void removeActiveSceneChanged(int id);
 
     // Internal: runs at the end of every frame.
     void afterFrame();
@@ -65,7 +67,9 @@ private:
     int asyncFrames_ = 0;
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    std::vector<std::function<void(const std::string&, const std::string&)>> listeners_;
+    std::vector<std::pair<int, std::function<void(const std::string&, const std::string&)>>>
+        listeners_;
+    int nextListener_ = 1;
 };
 
 } // namespace engine

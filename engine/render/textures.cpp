@@ -4,6 +4,7 @@
 
 #include "engine/assets/catalogue.h"
 #include "engine/assets/font.h"
+#include "engine/assets/pictures.h"
 #include "engine/core/log.h"
 #include "engine/draw/drawlist.h"
 #include "engine/render/gl.h"
@@ -76,6 +77,12 @@ void Textures::drop(std::map<int, Entry>::iterator it) {
     glDeleteTextures(1, &it->second.tex);
     bytes_ -= it->second.bytes;
     textures_.erase(it);
+}
+
+void Textures::beginFrame() {
+    ++frame_;
+    for (int id : assets::takeRetiredPictures())
+        if (auto it = textures_.find(id); it != textures_.end()) drop(it);
 }
 
 int Textures::pagesLoaded() const {
@@ -202,6 +209,9 @@ unsigned Textures::get(int id) {
         } else {
             e = magenta();
         }
+    } else if (const assets::Pixels* p = assets::pictureTexture(id)) {
+        // Premultiplied already.
+        e = upload(p->width, p->height, p->rgba.data(), GL_RGBA, GL_UNSIGNED_BYTE, p->rgba.size());
     } else if (id >= 0) {
         const assets::PageInfo* info = pageInfo(id);
         // Room first: GL copies the pixels, so the page is held twice for a moment.

@@ -47,8 +47,9 @@ public:
     ~Textures();
     // The GL texture for a quad's texture id (needs a current context).
     unsigned get(int id);
-    // Starts a frame: pages used from now on count as recently drawn.
-    void beginFrame() { ++frame_; }
+    // Starts a frame: pages used from now on count as recently drawn; textures of pictures
+    // removed since the last frame (engine/assets/pictures.h) are freed.
+    void beginFrame();
     // The pages the screen needs from now on (see the top of this file).
     void usePages(const std::vector<int>& pages);
     // Decodes and uploads every page of the catalogue now (memory figures, tools).

@@ -137,6 +137,7 @@ public:
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
     void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+    void removeAllListeners() { listeners_.clear(); } // the code listeners; onClick stays
     // Runs a click as the pointer would (the interactable check included); true when it ran.
     bool click();
     bool pressed() const { return pressed_; }

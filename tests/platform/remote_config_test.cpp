@@ -5,16 +5,17 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "platform/jobs.h"
 #include "platform/remote_config.h"
 
 namespace fs = std::filesystem;
@@ -64,20 +65,13 @@ std::string http(const std::string& body, int status = 200) {
            body;
 }
 
-// Waits (real time) for one fetch to complete.
+// One fetch to its end: the answer comes at the job delivery point, which (deterministic, as
+// in tests) waits for the request.
 platform::FetchStatus fetchOnce(platform::RemoteConfig& rc) {
-    std::mutex m;
-    std::condition_variable cv;
     std::optional<platform::FetchStatus> got;
-    int id = rc.subscribeFetchCompleted([&](const platform::FetchStatus& s) {
-        std::lock_guard g(m);
-        got = s;
-        cv.notify_all();
-    });
+    int id = rc.subscribeFetchCompleted([&](const platform::FetchStatus& s) { got = s; });
     rc.fetch();
-    std::unique_lock l(m);
-    cv.wait_for(l, std::chrono::seconds(10), [&] { return got.has_value(); });
-    l.unlock();
+    platform::jobs::deliver();
     rc.unsubscribe(id);
     return got.value_or(platform::FetchStatus{false, "no answer"});
 }

@@ -300,6 +300,8 @@ def scene():
             "sprite": "shared/star", "order": 30, "startColor": [1, 0.9, 0.3, 1],
             "endColor": [1, 0.5, 0.8, 0]}]}]})
     objects.append({"name": "Economy", "components": [{"type": "Economy"}]})
+    # The offline popup over everything (tools/content/make_services.py).
+    objects.append({"prefab": "services_offline_popup", "name": "OfflinePopup"})
     return {"objects": objects}
 
 

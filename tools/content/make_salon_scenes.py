@@ -290,6 +290,8 @@ def launch():
     write("scenes", "Launch", {"objects": [
         ad_manager(),
         obj("Loader", [{"type": "LoadScene"}]),
+        # Fills the promotion's cache here: the game splash leaves after 1.5 s, too soon.
+        {"prefab": "services_preloader", "name": "CrossPromoPreload"},
         canvas([image("Bg", "launch/bg", stretch=True), splash, consent])]})
 
 
@@ -323,8 +325,17 @@ def menu():
         obj("Music", [{"type": "SoundSource", "clip": "menu_music", "loop": True,
                        "playOnAwake": True}]),
         sound_manager(),
+        # Services (tools/content/make_services.py): the rate panel, whose store button also
+        # opens the store page, the offline popup and the analytics start.
+        {"prefab": "services_rate_panel", "name": "Rate", "overrides": {"Panel/Box/RateBtn": {
+            "components": [button([CLICK, bind("Rate", "RateUs", "GoingToStore"),
+                                   bind("Menu", "MainmenuObj", "RatUs_Click"),
+                                   bind("Rate", "RateUs", "HideAllPanel")])]}}},
+        {"prefab": "services_offline_popup", "name": "OfflinePopup"},
+        {"prefab": "services_analytics", "name": "Analytics"},
         canvas([
             image("Bg", "menu/bg", stretch=True),
+            {"prefab": "services_promo_card", "name": "CrossPromo"},
             image("PlayBtn", "menu/btn_play", (-118, 10), (210, 210), comps=[
                 button([CLICK, bind("Menu", "MainmenuObj", "PlayClick")]),
                 {"type": "BtnAnim", "RandNum": 0}]),
@@ -359,7 +370,8 @@ def menu():
 def loading_scene():
     write("scenes", "LoadingScene", {"objects": [
         obj("Loader", [{"type": "LoadingObj"}]),
-        canvas([{"prefab": "menu_loading_cover", "name": "Loading"}])]})
+        canvas([{"prefab": "menu_loading_cover", "name": "Loading"},
+                {"prefab": "services_native_ad", "name": "NativeAd"}])]})
 
 
 # ---- salon entry ----------------------------------------------------------------------------

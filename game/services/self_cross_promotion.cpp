@@ -1,0 +1,352 @@
+#include "game/services/self_cross_promotion.h"
+
+#include <numeric>
+
+#include "engine/assets/pictures.h"
+#include "engine/core/log.h"
+#include "game/services/ads/ad_constants.h"
+#include "game/services/services_settings.h"
+#include "game/services/store_link.h"
+#include "platform/files.h"
+#include "platform/http.h"
+#include "platform/platform.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kCacheFile = "Oxbay_SelfCrossPromo.json";
+
+template <class R> engine::WaitAwaiter done(const platform::Job<R>& job) {
+    return engine::waitUntil([&job] { return job.done(); });
+}
+
+platform::PictureLimits pictureLimits() {
+    const auto& s = ServicesSettings::current();
+    return {static_cast<size_t>(s.maxPictureBytes), s.maxPictureSide, s.maxPictureSide};
+}
+
+DescriptorLimits descriptorLimits() {
+    const auto& s = ServicesSettings::current();
+    return {static_cast<size_t>(s.maxDescriptorBytes), s.maxApps};
+}
+
+platform::HttpRequest request(const std::string& url, long maxBytes) {
+    const auto& s = ServicesSettings::current();
+    platform::HttpRequest r;
+    r.url = url;
+    r.maxBytes = maxBytes;
+    r.connectSeconds = s.connectSeconds;
+    r.totalSeconds = s.totalSeconds;
+    r.maxRedirects = s.maxRedirects;
+    return r;
+}
+
+bool showAds() { return platform::remoteConfig().getString("showAds", "false") == "true"; }
+
+} // namespace
+
+// ---- cache files ------------------------------------------------------------------------
+
+std::string SelfCrossPromoUtils::GetSettingsFilePath() {
+    return platform::pathIn(platform::persistentFolder(), kCacheFile);
+}
+
+bool SelfCrossPromoUtils::ConfigFileExists() {
+    return !platform::persistentFolder().empty() && platform::fileExists(GetSettingsFilePath());
+}
+
+std::string SelfCrossPromoUtils::GetImagePath(int index) {
+    return platform::pathIn(platform::persistentFolder(),
+                            "SelfCrossPromo_" + std::to_string(index) + ".png");
+}
+
+platform::Job<platform::DecodedPicture>
+SelfCrossPromoUtils::GetSprite(int index, const platform::PictureLimits& limits) {
+    return platform::runJob(platform::Lane::Files, [path = GetImagePath(index), limits] {
+        std::string bytes, why;
+        if (!platform::readFile(path, limits.maxBytes, bytes, &why)) {
+            platform::DecodedPicture none;
+            none.info.error = why;
+            return none;
+        }
+        return platform::decodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                       limits);
+    });
+}
+
+// ---- start --------------------------------------------------------------------------------
+
+void SelfCrossPromotionHandler::info(const std::string& line) const {
+    if (logOn) engine::log::info(line);
+}
+
+std::string SelfCrossPromotionHandler::spriteName(int index) const {
+    return "SelfCrossPromo_" + std::to_string(index) + "@" + std::to_string(handle().index);
+}
+
+void SelfCrossPromotionHandler::start() {
+    if (!SplashLoadCrossPromotion) {
+        if (PromoImage)
+            PromoImage->gameObject().setActive(false);
+        else
+            engine().reportContentError(this, "PromoImage", "not set: there is no card to show");
+    }
+    if (!showAds()) return;
+    configFileUrl = ServicesSettings::current().descriptorAddress;
+    if (platform::persistentFolder().empty()) {
+        engine().reportContentError(this, "Start", "this run keeps no files: no promotion");
+        return;
+    }
+    if (SelfCrossPromoUtils::ConfigFileExists()) loadConfig();
+    if (_currentDesc)
+        startCoroutine(updateUI(false), "updateUI");
+    else if (!SelfCrossPromoUtils::ConfigFileExists() && AdConstants::InternetAvailable())
+        checkForUpdates();
+    info("SelfCrossPromo: data path: " + SelfCrossPromoUtils::GetSettingsFilePath());
+}
+
+void SelfCrossPromotionHandler::onDestroy() {
+    if (!shownSprite_.empty()) engine::assets::removePicture(shownSprite_);
+}
+
+// ---- the descriptor -----------------------------------------------------------------------
+
+std::optional<CrossPromoDescriptor>
+SelfCrossPromotionHandler::parseResponse(const std::string& text) {
+    std::string why, note;
+    auto d =
+        ParseDescriptor(text, platform::device().appIdentifier(), descriptorLimits(), why, &note);
+    if (!d) {
+        engine::log::warn("SelfCrossPromo: Json parse error" + OneLine(why, 1024));
+        return std::nullopt;
+    }
+    if (!note.empty()) engine::log::info("SelfCrossPromo: " + note);
+    return d;
+}
+
+bool SelfCrossPromotionHandler::setAsideCache(const std::string& why) {
+    // Kept for a look, out of the way; its pictures went with it.
+    const std::string file = SelfCrossPromoUtils::GetSettingsFilePath();
+    platform::removeFile(file + ".broken");
+    std::string error;
+    const bool moved = platform::renameFile(file, file + ".broken", &error);
+    for (int i = 0; i < ServicesSettings::current().maxApps; ++i)
+        platform::removeFile(SelfCrossPromoUtils::GetImagePath(i));
+    engine::log::warn("SelfCrossPromo: the cached descriptor " + why +
+                      (moved ? "; set aside as " + file + ".broken" : "; " + error) +
+                      "; the promotion starts afresh");
+    return moved;
+}
+
+void SelfCrossPromotionHandler::loadConfig() {
+    std::string text, why;
+    const size_t limit = static_cast<size_t>(ServicesSettings::current().maxDescriptorBytes);
+    if (!platform::readFile(SelfCrossPromoUtils::GetSettingsFilePath(), limit, text, &why)) {
+        _currentDesc.reset();
+        setAsideCache("does not read (" + OneLine(why, 512) + ")");
+        return;
+    }
+    _currentDesc = parseResponse(text);
+    if (!_currentDesc) setAsideCache("is not a descriptor");
+}
+
+void SelfCrossPromotionHandler::checkForUpdates() {
+    updatesChecked = true;
+    startCoroutine(Download(), "checkForUpdates");
+}
+
+engine::Task SelfCrossPromotionHandler::Download() {
+    if (configFileUrl.empty()) {
+        engine::log::info("SelfCrossPromo: no descriptor address is set (descriptorAddress in "
+                          "settings/services.json); nothing is downloaded");
+        co_return;
+    }
+    if (!AdConstants::InternetAvailable()) co_return;
+    auto get =
+        platform::httpGet(request(configFileUrl, ServicesSettings::current().maxDescriptorBytes));
+    co_await done(get);
+    const platform::HttpResponse& r = get.result();
+    if (!r.ok()) {
+        // The cache stays as it was.
+        engine().reportContentError(this, "configFileUrl",
+                                    "SelfCrossPromo: " + OneLine(r.error, 1024));
+        co_return;
+    }
+    engine::log::info("SelfCrossPromo: " + OneLine(r.body));
+    co_await updateMoreAppsPage(r.body);
+}
+
+engine::Task SelfCrossPromotionHandler::updateMoreAppsPage(std::string downloaded) {
+    auto fresh = parseResponse(downloaded);
+    if (!fresh) {
+        engine::log::warn("SelfCrossPromo: Error parsing downloaded descriptor file");
+        co_return;
+    }
+    bool forceReplace = false;
+    previousIds_.clear();
+    std::optional<CrossPromoDescriptor> cached;
+    if (SelfCrossPromoUtils::ConfigFileExists()) {
+        std::string text;
+        if (platform::readFile(SelfCrossPromoUtils::GetSettingsFilePath(),
+                               static_cast<size_t>(ServicesSettings::current().maxDescriptorBytes),
+                               text))
+            cached = parseResponse(text);
+        if (!cached) setAsideCache("does not read");
+    }
+    if (cached) {
+        if (cached->Version >= fresh->Version) {
+            info("SelfCrossPromo: Downloaded version is not new.");
+            co_return;
+        }
+        for (int i = fresh->AppsCount; i < cached->AppsCount; ++i)
+            platform::removeFile(SelfCrossPromoUtils::GetImagePath(i));
+        for (const AppItem& item : cached->Items)
+            previousIds_.push_back(item.Id);
+        forceReplace = true;
+    } else {
+        info("SelfCrossPromo: First time file load");
+    }
+    auto write = platform::runJob(
+        platform::Lane::Files, [path = SelfCrossPromoUtils::GetSettingsFilePath(), downloaded] {
+            std::string error;
+            platform::writeFileAtomically(path, downloaded.data(), downloaded.size(), &error);
+            return error;
+        });
+    co_await done(write);
+    if (!write.result().empty()) {
+        engine::log::warn("SelfCrossPromo: " + write.result() + "; the cache stays as it was");
+        co_return;
+    }
+    _currentDesc = std::move(fresh);
+    co_await updateUI(forceReplace);
+}
+
+// ---- pictures and the card ----------------------------------------------------------------
+
+engine::Task SelfCrossPromotionHandler::updateUI(bool forceReplace) {
+    if (!_currentDesc) {
+        engine::log::warn("SelfCrossPromo: desciptor is NULL");
+        co_return;
+    }
+    const int count = _currentDesc->AppsCount;
+    for (int i = 0; i < count; ++i) {
+        const std::string path = SelfCrossPromoUtils::GetImagePath(i);
+        const bool had = platform::fileExists(path);
+        if (!forceReplace && had) continue;
+        bool succeeded = false;
+        co_await downloadImage(i, succeeded);
+        if (succeeded) continue;
+        engine::log::warn("SelfCrossPromo: Failded to load image");
+        // An old picture stays only under the same app: never another app's under this link.
+        const bool sameApp =
+            static_cast<size_t>(i) < previousIds_.size() &&
+            previousIds_[static_cast<size_t>(i)] == _currentDesc->Items[static_cast<size_t>(i)].Id;
+        if (forceReplace && had && !sameApp) platform::removeFile(path);
+    }
+    previousIds_.clear();
+    if (SplashLoadCrossPromotion) co_return;
+    co_await Show();
+    if (!forceReplace && !updatesChecked) checkForUpdates();
+}
+
+engine::Task SelfCrossPromotionHandler::downloadImage(int index, bool& succeeded) {
+    succeeded = false;
+    const AppItem& item = _currentDesc->Items[static_cast<size_t>(index)];
+    if (!AdConstants::InternetAvailable() || item.IconUrl.empty()) co_return;
+    engine::log::info("Path is " + OneLine(item.IconUrl, 1024));
+    const platform::PictureLimits limits = pictureLimits();
+    auto get = platform::httpGet(request(item.IconUrl, static_cast<long>(limits.maxBytes)));
+    co_await done(get);
+    if (!get.result().ok()) {
+        engine::log::warn("SelfCrossPromo: " + OneLine(get.result().error, 1024));
+        co_return;
+    }
+    // Only a picture within the limits is kept, written whole.
+    auto store =
+        platform::runJob(platform::Lane::Files, [bytes = std::move(get.result().body), limits,
+                                                 path = SelfCrossPromoUtils::GetImagePath(index)] {
+            const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+            platform::DecodedPicture p = platform::decodePicture(data, bytes.size(), limits);
+            if (!p.ok()) return "not a picture to show: " + p.info.error;
+            std::string error;
+            platform::writeFileAtomically(path, bytes.data(), bytes.size(), &error);
+            return error;
+        });
+    co_await done(store);
+    if (!store.result().empty()) {
+        engine::log::warn("SelfCrossPromo: " + OneLine(item.IconUrl, 1024) + ": " + store.result());
+        co_return;
+    }
+    succeeded = true;
+}
+
+engine::Task SelfCrossPromotionHandler::Show() {
+    if (!PromoImage) co_return; // told at start
+    const int count = _currentDesc->AppsCount;
+    // A random order over the entries; the first whose picture decodes is shown, which is a
+    // uniform choice among those that do.
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    for (int i = count - 1; i > 0; --i)
+        std::swap(order[static_cast<size_t>(i)],
+                  order[static_cast<size_t>(engine::random().range(0, i + 1))]);
+    for (int index : order) {
+        auto picture = SelfCrossPromoUtils::GetSprite(index, pictureLimits());
+        co_await done(picture);
+        platform::DecodedPicture& p = picture.result();
+        if (!p.ok()) {
+            engine::log::warn("SelfCrossPromo: picture " + std::to_string(index) + ": " +
+                              p.info.error);
+            continue;
+        }
+        if (!PromoImage) co_return; // gone while the picture decoded
+        randomNumberofApps = index;
+        id = _currentDesc->Items[static_cast<size_t>(index)].Id;
+        if (!shownSprite_.empty()) engine::assets::removePicture(shownSprite_);
+        shownSprite_ = engine::assets::addPicture(
+            spriteName(index), {p.info.width, p.info.height, std::move(p.rgba)}, {0.5f, 0.5f},
+            SelfCrossPromoUtils::kPixelsPerUnit);
+        PromoImage->sprite = {shownSprite_};
+        PromoImage->gameObject().setActive(true);
+        for (auto* button : {&PlayBtn, &OkBtn}) {
+            if (!*button) {
+                engine().reportContentError(this, button == &PlayBtn ? "PlayBtn" : "OkBtn",
+                                            "not set: that button opens nothing");
+                continue;
+            }
+            (*button)->removeAllListeners();
+            (*button)->addListener(getBtnAction(id));
+        }
+        co_return;
+    }
+    engine::log::info("SelfCrossPromo: no promoted app has a picture to show; the card stays "
+                      "hidden");
+}
+
+std::function<void()> SelfCrossPromotionHandler::getBtnAction(const std::string& storeId) {
+    return [link = StoreLink(StorePage::AppDetails, storeId)] { platform::device().openUrl(link); };
+}
+
+SALON_REFLECT(SelfCrossPromotionHandler, r) {
+    r.field("SplashLoadCrossPromotion", &SelfCrossPromotionHandler::SplashLoadCrossPromotion);
+    r.field("logOn", &SelfCrossPromotionHandler::logOn);
+    r.field("configFileUrl", &SelfCrossPromotionHandler::configFileUrl);
+    r.field("PromoImage", &SelfCrossPromotionHandler::PromoImage);
+    r.field("PlayBtn", &SelfCrossPromotionHandler::PlayBtn);
+    r.field("OkBtn", &SelfCrossPromotionHandler::OkBtn);
+    r.field("PromoWindow", &SelfCrossPromotionHandler::PromoWindow);
+    r.field("randomNumberofApps", &SelfCrossPromotionHandler::randomNumberofApps);
+    r.field("id", &SelfCrossPromotionHandler::id);
+    r.property<int>(
+        "AppsCount",
+        [](const SelfCrossPromotionHandler* h) {
+            return h->_currentDesc ? h->_currentDesc->AppsCount : -1;
+        },
+        [](SelfCrossPromotionHandler*, int) {
+            engine::contentError("AppsCount is read from the descriptor");
+        });
+    r.staticField("updatesChecked", &SelfCrossPromotionHandler::updatesChecked);
+}
+
+} // namespace game

@@ -1,0 +1,90 @@
+#include "platform/picture.h"
+
+#include <cstring>
+#include <limits>
+
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#define STBIW_NO_STDIO
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace platform {
+
+namespace {
+bool startsWith(const uint8_t* data, size_t size, const char* sig, size_t n) {
+    return size >= n && std::memcmp(data, sig, n) == 0;
+}
+} // namespace
+
+PictureInfo acceptPicture(const uint8_t* data, size_t size, const PictureLimits& limits) {
+    PictureInfo info;
+    if (size == 0 || !data) return info.error = "no bytes", info;
+    if (size > limits.maxBytes)
+        return info.error =
+                   std::to_string(size) + " bytes, more than " + std::to_string(limits.maxBytes),
+               info;
+    if (startsWith(data, size, "\x89PNG\r\n\x1a\n", 8))
+        info.format = "PNG";
+    else if (startsWith(data, size, "\xff\xd8\xff", 3))
+        info.format = "JPEG";
+    else
+        return info.error = "neither PNG nor JPEG", info;
+    if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
+        return info.error = "too many bytes", info;
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n))
+        return info.error = "a " + info.format + " header that does not read", info;
+    if (w <= 0 || h <= 0 || w > limits.maxWidth || h > limits.maxHeight)
+        return info.error = std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
+                            std::to_string(limits.maxWidth) + "x" +
+                            std::to_string(limits.maxHeight),
+               info;
+    info.width = w;
+    info.height = h;
+    return info;
+}
+
+DecodedPicture decodePicture(const uint8_t* data, size_t size, const PictureLimits& limits) {
+    DecodedPicture d;
+    d.info = acceptPicture(data, size, limits);
+    if (!d.info.ok()) return d;
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
+    if (!px || w != d.info.width || h != d.info.height) {
+        if (px) stbi_image_free(px);
+        d.info.error = std::string("the ") + d.info.format + " does not decode (" +
+                       (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")";
+        return d;
+    }
+    const size_t count = static_cast<size_t>(w) * h;
+    d.rgba.assign(px, px + count * 4);
+    stbi_image_free(px);
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* p = &d.rgba[i * 4];
+        for (int c = 0; c < 3; ++c)
+            p[c] = static_cast<uint8_t>((p[c] * p[3] + 127) / 255);
+    }
+    return d;
+}
+
+std::vector<uint8_t> encodePng(const uint8_t* pixels, int width, int height, int channels) {
+    std::vector<uint8_t> out;
+    if (!pixels || width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return out;
+    auto sink = [](void* context, void* data, int size) {
+        auto* v = static_cast<std::vector<uint8_t>*>(context);
+        auto* p = static_cast<const uint8_t*>(data);
+        v->insert(v->end(), p, p + size);
+    };
+    if (!stbi_write_png_to_func(sink, &out, width, height, channels, pixels, width * channels))
+        out.clear();
+    return out;
+}
+
+} // namespace platform
