@@ -155,6 +155,26 @@ TEST_F(Admob, RepositionMrecOnlyWhenItMoves) {
     EXPECT_FALSE(admob().mrecView);
     EXPECT_TRUE(banner().destroyed);
     EXPECT_EQ(manager().AdmobMrecPos, platform::ads::AdPosition::Top);
+    EXPECT_FALSE(admob().MrecStatus) << "nothing is meant to be on screen any more";
+    manager().ShowMREC();
+    ASSERT_TRUE(admob().mrecView) << "the next ShowMREC creates it at its new place";
+    EXPECT_EQ(banner().position, platform::ads::AdPosition::Top);
+    EXPECT_TRUE(admob().MrecStatus);
+}
+
+TEST_F(Admob, DestroyMrecWhileShowingLetsTheNextShowCreateIt) {
+    ready();
+    manager().ShowMREC();
+    ASSERT_TRUE(admob().MrecStatus);
+    manager().DestroyMREC();
+    EXPECT_FALSE(admob().mrecView);
+    EXPECT_FALSE(admob().MrecStatus);
+    EXPECT_EQ(admob().mrecIndex, 0);
+    const size_t made = primaryDouble().banners.size();
+    manager().ShowMREC();
+    EXPECT_EQ(primaryDouble().banners.size(), made + 1) << "a new view";
+    EXPECT_EQ(banner().unit, "mrec-0");
+    EXPECT_TRUE(admob().mrecView);
 }
 
 TEST_F(Admob, InterstitialWaterfallExhaustedWaitsForTheNextRequest) {

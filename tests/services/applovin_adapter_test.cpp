@@ -2,6 +2,10 @@
 // retry, interstitial and rewarded readiness, rewards and revenue.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/core/log.h"
 #include "game/services/ads/analytics_manager.h"
 #include "platform/events.h"
@@ -10,6 +14,12 @@
 using nlohmann::json;
 
 namespace {
+
+// The key as the game ships it, read from its settings file.
+std::string shippedKey() {
+    std::ifstream in(std::string(SALON_SOURCE_DIR) + "/content/settings/mediation.json");
+    return json::parse(in).at("sdkKey").get<std::string>();
+}
 
 class AppLovin : public adtest::AdsFixture {
 protected:
@@ -39,8 +49,7 @@ TEST_F(AppLovin, StartPassesChildAndConsentFlagsAndTheKey) {
         ready({{"IsForFamily", c.family}, {"PersonalizedAds", c.personalized}});
         EXPECT_EQ(mediationDouble().ageRestricted, c.family);
         EXPECT_EQ(mediationDouble().consent, c.personalized);
-        EXPECT_EQ(mediationDouble().sdkKey, game::AdsManager::kMaxSdkKey);
-        EXPECT_EQ(std::string(game::AdsManager::kMaxSdkKey).size(), 86u);
+        EXPECT_EQ(mediationDouble().sdkKey, shippedKey());
         EXPECT_EQ(applovin().BannerID, "max-banner");
         EXPECT_EQ(applovin().BannerRetryTime, 30);
         EXPECT_EQ(mediationDouble().rewardedLoads["max-reward"], 1);
@@ -48,9 +57,21 @@ TEST_F(AppLovin, StartPassesChildAndConsentFlagsAndTheKey) {
     }
 }
 
-TEST_F(AppLovin, TheKeyIsInNoLogLineOrEvent) {
+TEST_F(AppLovin, TheKeyIsASettingInNoSourceFileNoFieldNoLogLineAndNoEvent) {
+    const std::string key = shippedKey();
+    ASSERT_EQ(key.size(), 86u);
+    for (const char* dir : {"game", "engine", "platform", "app"})
+        for (const auto& f : std::filesystem::recursive_directory_iterator(
+                 std::filesystem::path(SALON_SOURCE_DIR) / dir)) {
+            if (!f.is_regular_file()) continue;
+            std::ifstream in(f.path(), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_EQ(text.find(key), std::string::npos) << f.path();
+        }
+    EXPECT_EQ(game::AdsManager::staticType().findField("MaxSdkKey"), nullptr)
+        << "no field a scene, a copy or the driver could read it from";
     // The simulated SDKs and the real flow, end to end: start, banner, interstitial.
-    loadManagerScene({{"MaxSdkKey", std::string(game::AdsManager::kMaxSdkKey)}});
+    loadManagerScene();
     startNetworks();
     step(3);
     manager().ShowBanner();
@@ -59,7 +80,7 @@ TEST_F(AppLovin, TheKeyIsInNoLogLineOrEvent) {
     platform::adScreen().close();
     step(1);
     ASSERT_GT(platform::events::count(), 5u);
-    const std::string key = game::AdsManager::kMaxSdkKey;
+    EXPECT_EQ(events("ad_init").size(), 2u) << "both networks started";
     for (auto& line : engine::log::lines())
         EXPECT_EQ(line.find(key), std::string::npos) << line;
     for (auto& e : platform::events::since(0))

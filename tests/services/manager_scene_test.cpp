@@ -163,11 +163,12 @@ TEST_F(ManagerScene, DesignerDefaultsAreChildDirected) {
     // Reflected under the names the content uses.
     const auto& t = game::AdsManager::staticType();
     for (const char* f : {"PersonalizedAds", "IsForFamily", "TestAds", "Admob", "Applovin",
-                          "InternetSpeed", "RemoteSettings", "BannerIDs", "MaxSdkKey",
-                          "AdmobBannerSize", "MaxBannerBg", "PrivacyPolicy", "InterstitialTimer"})
+                          "InternetSpeed", "RemoteSettings", "BannerIDs", "AdmobBannerSize",
+                          "MaxBannerBg", "PrivacyPolicy", "InterstitialTimer"})
         EXPECT_NE(t.findField(f), nullptr) << f;
     for (const char* m : {"Initialize_AdNetworks", "ShowBanner", "HideBanner", "ShowInterstitial",
-                          "ShowMREC", "RepositionMREC", "ShowAppOpen", "SetAppOpenAutoShow"})
+                          "ShowInterstitial_Static", "ShowMREC", "RepositionMREC", "ShowAppOpen",
+                          "SetAppOpenAutoShow"})
         EXPECT_NE(t.findMethod(m), nullptr) << m;
 }
 

@@ -95,6 +95,20 @@ TEST_F(Flow, FastPingShowsTheMediationInterstitial) {
     EXPECT_EQ(adEvents("ad_request", "mediation", "Interstitial"), 2);
 }
 
+TEST_F(Flow, TheStaticInterstitialBoundByNameGoesToThePrimaryNetwork) {
+    loadManagerScene();
+    startNetworks();
+    step(3);
+    platform::device().setPingMs(60); // fast: ShowInterstitial would pick the mediation network
+    const auto* method = game::AdsManager::staticType().findMethod("ShowInterstitial_Static");
+    ASSERT_NE(method, nullptr) << "scenes bind it by name";
+    method->invoke(manager(), engine::Value(std::string("GameEnd")));
+    step(1);
+    ASSERT_TRUE(platform::adScreen().fullScreenShowing());
+    EXPECT_EQ(platform::adScreen().current()->network, platform::ads::Network::Primary);
+    EXPECT_EQ(adEvents("ad_show", "mediation", "Interstitial"), 0);
+}
+
 TEST_F(Flow, NoFillMeansNoVideoToast) {
     platform::adFill().set("primary", "Rewarded", "", false, 0.1);
     loadManagerScene();

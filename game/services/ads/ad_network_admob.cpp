@@ -199,7 +199,11 @@ void AdNetworkAdmob::ResumeMrec() {
     if (MrecWasActive) ShowMREC();
 }
 
-void AdNetworkAdmob::DestroyMREC() { ResetMrec(); }
+// A destroyed MREC is no longer meant to be on screen, so the next ShowMREC makes a new one.
+void AdNetworkAdmob::DestroyMREC() {
+    ResetMrec();
+    MrecStatus = false;
+}
 
 // ---- interstitial -----------------------------------------------------------------------
 

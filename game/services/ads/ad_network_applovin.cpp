@@ -21,7 +21,7 @@ void AdNetworkAppLovin::Initialize() {
     auto& sdk = platform::mediationAds();
     sdk.setIsAgeRestrictedUser(m.IsForFamily);
     sdk.setHasUserConsent(m.PersonalizedAds);
-    sdk.setSdkKey(m.MaxSdkKey);
+    sdk.setSdkKey(AdsManager::MaxSdkKey());
     sdk.initialize(onMainThread(this, [](AdNetworkAppLovin& a) { a.OnSdkInitializedEvent(); }));
 }
 

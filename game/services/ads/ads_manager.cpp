@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "engine/core/log.h"
 #include "game/services/ads/ad_constants.h"
 #include "game/services/ads/analytics_manager.h"
 #include "game/services/ads/thread_dispatcher.h"
 #include "game/services/store_link.h"
+#include "nlohmann/json.hpp"
 #include "platform/platform.h"
 
 namespace game {
@@ -192,6 +194,13 @@ void AdsManager::ShowInterstitialNamed(std::string placement) {
         ShowInterstitial({std::move(placement)});
 }
 
+void AdsManager::ShowInterstitialStaticNamed(std::string placement) {
+    if (placement.empty())
+        ShowInterstitial_Static();
+    else
+        ShowInterstitial_Static({std::move(placement)});
+}
+
 bool AdsManager::HasInterstitial() {
     return (Admob->HasInterstitial(false) || Applovin->HasInterstitial(false)) &&
            now() > InterstitialTimer;
@@ -255,6 +264,18 @@ void AdsManager::ExtendAppOpenTime() {
     AppOpenTimer = now() + static_cast<float>(NextAppOpenDelay);
 }
 
+std::string AdsManager::MaxSdkKey() {
+    const std::string file = platform::contentDir() + "/settings/mediation.json";
+    std::ifstream in(file);
+    const auto j = nlohmann::json::parse(in, nullptr, false);
+    if (in && j.is_object() && j.contains("sdkKey") && j["sdkKey"].is_string())
+        return j["sdkKey"].get<std::string>();
+    engine::log::warn("AdsManager: " + file +
+                      " has no \"sdkKey\" text; the mediation network "
+                      "starts without its key");
+    return "";
+}
+
 std::string AdsManager::RateUsLink() const {
     return StoreLink(StorePage::AppDetails, platform::device().appIdentifier());
 }
@@ -276,7 +297,6 @@ SALON_REFLECT(AdsManager, r) {
     r.field("MaxBanner", &AdsManager::MaxBanner);
     r.field("MaxInterstitial", &AdsManager::MaxInterstitial);
     r.field("MaxRewarded", &AdsManager::MaxRewarded);
-    r.field("MaxSdkKey", &AdsManager::MaxSdkKey);
     r.field("AdmobBannerSize", &AdsManager::AdmobBannerSize);
     r.field("AdmobBannerPos", &AdsManager::AdmobBannerPos);
     r.field("AdmobMrecPos", &AdsManager::AdmobMrecPos);
@@ -303,6 +323,7 @@ SALON_REFLECT(AdsManager, r) {
     r.method("DestroyMREC", &AdsManager::DestroyMREC);
     r.method("RepositionMREC", &AdsManager::RepositionMREC);
     r.method("ShowInterstitial", &AdsManager::ShowInterstitialNamed);
+    r.method("ShowInterstitial_Static", &AdsManager::ShowInterstitialStaticNamed);
     r.method("ShowAppOpen", &AdsManager::ShowAppOpen);
     r.method("SetAppOpenAutoShow", &AdsManager::SetAppOpenAutoShow);
     r.method("ExtendInterstitialTime", &AdsManager::ExtendInterstitialTime);

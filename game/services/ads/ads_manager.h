@@ -22,10 +22,6 @@ namespace game {
 class AdsManager : public SingletonX<AdsManager> {
     SALON_COMPONENT(AdsManager)
 public:
-    // The mediation SDK's key as shipped; kept out of every log line and event.
-    static constexpr const char* kMaxSdkKey =
-        "q7RkW2vLx9TnB4cYh6JmZ1sDf8GpU3eVa5KoN0iXr2HwQ7tLb9CyM4zSd6FjE1gPu8AkO3nRv5IlT0xWe2YhJ7";
-
     // Designer-set.
     bool PersonalizedAds = false;
     bool IsForFamily = true;
@@ -37,7 +33,6 @@ public:
     std::string AppID;
     std::vector<std::string> BannerIDs, MrecIDs, InterstitialIDs, RewardedIDs, AppOpenIDs;
     std::string MaxBanner, MaxInterstitial, MaxRewarded;
-    std::string MaxSdkKey = kMaxSdkKey;
     BannerWidth AdmobBannerSize = BannerWidth::Full;
     platform::ads::AdPosition AdmobBannerPos = platform::ads::AdPosition::Bottom;
     platform::ads::AdPosition AdmobMrecPos = platform::ads::AdPosition::BottomLeft;
@@ -86,9 +81,14 @@ public:
     bool ReadyForNextInterstitial() const;
     bool HasRewarded();
     std::string RateUsLink() const;
+    // The mediation SDK's key, a setting (content/settings/mediation.json, "sdkKey"); "" with
+    // one log line naming the file when it is missing. It is never logged, shown or reflected.
+    static std::string MaxSdkKey();
     float Ram();
 
-    void ShowInterstitialNamed(std::string placement); // the binding form: "" for none
+    // The binding forms (one placement name, "" for none).
+    void ShowInterstitialNamed(std::string placement);
+    void ShowInterstitialStaticNamed(std::string placement);
     bool startupBegun() const { return startupBegun_; }
 
 private:
