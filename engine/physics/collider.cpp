@@ -41,6 +41,6 @@ SALON_REFLECT(Collider, r) {
 }
 SALON_REFLECT_DERIVED(CircleCollider, Collider, r) { r.field("radius", &CircleCollider::radius); }
 SALON_REFLECT_DERIVED(BoxCollider, Collider, r) { r.field("size", &BoxCollider::size); }
-SALON_REFLECT(Body, r) {}
+SALON_REFLECT(Body, r) { r.field("dynamic", &Body::dynamic); }
 
 } // namespace engine

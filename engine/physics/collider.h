@@ -65,9 +65,15 @@ public:
 };
 
 // Marks an object that moves: its colliders and those of its children are tested each step.
+// A dynamic body is also kept out of resting solid colliders, as a wall stops a crawling
+// thing: each step it is pushed out of those it overlaps along the shortest way, and when
+// it moved further than its own size since the last step its path is searched for the
+// first one it met, so it cannot pass a thin wall at any speed or frame time. Its solid
+// contacts are reported as for any body. Other bodies, and triggers, pass through.
 class Body final : public Component {
     SALON_COMPONENT(Body)
 public:
+    bool dynamic = false;
     void onEnable() override;
     void onDisable() override;
 };

@@ -128,6 +128,107 @@ inline bool overlaps(const WorldShape& a, const WorldShape& b) {
     return true;
 }
 
+// The shape moved by d.
+inline WorldShape translated(WorldShape s, Vec2 d) {
+    s.centre = s.centre + d;
+    for (Vec2& v : s.v)
+        v = v + d;
+    s.box = {s.box.x0 + d.x, s.box.y0 + d.y, s.box.x1 + d.x, s.box.y1 + d.y};
+    return s;
+}
+
+// Half the shape's narrowest extent: a move no longer than this between two tests cannot
+// pass over a wall unseen, however thin.
+inline float reach(const WorldShape& s) {
+    if (s.circle) return s.radius;
+    const float w = (s.v[1] - s.v[0]).length(), h = (s.v[3] - s.v[0]).length();
+    const float area = std::fabs(cross(s.v[1] - s.v[0], s.v[3] - s.v[0]));
+    // The parallelogram's heights, not its sides, bound what fits through it.
+    return 0.5f * std::min(w > 0 ? area / w : 0.0f, h > 0 ? area / h : 0.0f);
+}
+
+namespace detail {
+// Out of a parallelogram along its nearest edge's outward normal (corners are
+// counter-clockwise), for a circle of radius r centred at c.
+inline Vec2 circleOutOfPoly(Vec2 c, float r, const WorldShape& p) {
+    if (polyContains(p, c)) {
+        float best = 1e30f;
+        Vec2 push{0, 0};
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 e = p.v[(i + 1) & 3] - p.v[i];
+            const float len = e.length();
+            if (!(len > 0)) continue;
+            const Vec2 n{e.y / len, -e.x / len};
+            const float depth = (p.v[i] - c).dot(n);
+            if (depth < best) {
+                best = depth;
+                push = n * (depth + r);
+            }
+        }
+        return push;
+    }
+    float bestSq = 1e30f;
+    Vec2 nearest = c;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 a = p.v[i], ab = p.v[(i + 1) & 3] - a;
+        const float len = ab.dot(ab);
+        const float t = len > 0 ? std::clamp((c - a).dot(ab) / len, 0.0f, 1.0f) : 0.0f;
+        const Vec2 q = a + ab * t;
+        const float d2 = (c - q).dot(c - q);
+        if (d2 < bestSq) {
+            bestSq = d2;
+            nearest = q;
+        }
+    }
+    const float dist = std::sqrt(bestSq);
+    if (!(dist > 0)) return {0, 0};
+    return (c - nearest) * ((r - dist) / dist);
+}
+} // namespace detail
+
+// The shortest move that takes a out of b (zero when they do not overlap). Touching edges
+// are apart; the move leaves a hair's breadth between them.
+inline Vec2 separation(const WorldShape& a, const WorldShape& b) {
+    if (!overlaps(a, b)) return {0, 0};
+    constexpr float kGap = 1e-4f;
+    auto withGap = [](Vec2 push) {
+        const float len = push.length();
+        return len > 0 ? push * ((len + kGap) / len) : push;
+    };
+    if (a.circle && b.circle) {
+        Vec2 d = a.centre - b.centre;
+        const float len = d.length();
+        if (!(len > 0)) return {0, a.radius + b.radius + kGap};
+        return withGap(d * ((a.radius + b.radius - len) / len));
+    }
+    if (a.circle) return withGap(detail::circleOutOfPoly(a.centre, a.radius, b));
+    if (b.circle) return withGap(detail::circleOutOfPoly(b.centre, b.radius, a) * -1.0f);
+    // Two parallelograms: the separating axis with the least overlap.
+    float best = 1e30f;
+    Vec2 push{0, 0};
+    const WorldShape* shapes[2] = {&a, &b};
+    for (const WorldShape* s : shapes)
+        for (int i = 0; i < 2; ++i) {
+            const Vec2 e = s->v[i + 1] - s->v[i];
+            const float len = e.length();
+            if (!(len > 0)) continue;
+            const Vec2 axis{-e.y / len, e.x / len};
+            float alo, ahi, blo, bhi;
+            project(a, axis, alo, ahi);
+            project(b, axis, blo, bhi);
+            const float up = bhi - alo, down = ahi - blo; // move a along +axis or -axis
+            if (up < best) {
+                best = up;
+                push = axis * up;
+            }
+            if (down < best) {
+                best = down;
+                push = axis * -down;
+            }
+        }
+    return withGap(push);
+}
+
 // Where a ray (unit direction) first meets the shape: the distance, 0 when it starts inside;
 // negative when it misses.
 inline float rayDistance(const WorldShape& s, Vec2 o, Vec2 d) {

@@ -1,6 +1,7 @@
 #include "engine/physics/physics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -45,8 +46,10 @@ struct Record {
     Vec2 offset;
     Vec2 dims;                          // radius, 0 for circles; size for boxes
     const GameObject* parent = nullptr; // movers: their parent last step, to see reparenting
-    const GameObject* body = nullptr;   // the object carrying its body; null: resting
+    GameObject* body = nullptr;         // the object carrying its body; null: resting
     WorldShape s;
+    Vec2 lastCentre; // movers: where the shape was at the step before
+    bool hadLast = false;
     uint32_t stamp = 0; // query de-duplication
 };
 
@@ -107,11 +110,19 @@ SALON_SYSTEM(Physics);
 
 namespace {
 
-const GameObject* findBody(const GameObject& o) {
-    for (const GameObject* p = &o; p; p = p->parent())
+GameObject* findBody(const GameObject& o) {
+    for (GameObject* p = const_cast<GameObject*>(&o); p; p = p->parent())
         if (auto* b = p->getComponent<Body>(); b && b->isActiveAndEnabled()) return p;
     return nullptr;
 }
+
+bool isDynamic(const Record& r) {
+    if (!r.body || r.c->isTrigger || !r.s.valid) return false;
+    const Body* b = r.body->getComponent<Body>();
+    return b && b->dynamic;
+}
+
+bool blocks(const Record& r) { return r.s.valid && !r.c->isTrigger; }
 
 const float* dimsOf(const Collider& c) {
     if (c.shape() == Collider::Shape::Circle) return &static_cast<const CircleCollider&>(c).radius;
@@ -339,6 +350,8 @@ void Physics::syncTransforms() {
     }
     for (auto& r : m.moving) {
         const GameObject* parent = r.parent;
+        r.hadLast = r.s.valid;
+        r.lastCentre = r.s.centre;
         sync(engine_, r, r.c->faultLogged_);
         r.parent = r.owner->parent();
         if (rebody || parent != r.parent) {
@@ -447,9 +460,55 @@ template <class F> void Physics::queryResting(const Aabb& box, F&& fn) {
 
 // ---- the step ------------------------------------------------------------------------------
 
+// A dynamic body that moved further than its reach since the last step goes back to the
+// first place along the way where it met a resting solid, so the overlap is seen there.
+void Physics::sweepBack(Record& a) {
+    if (!a.hadLast) return;
+    const Vec2 moved = a.s.centre - a.lastCentre;
+    const float step = reach(a.s);
+    const float len = moved.length();
+    if (!(step > 0) || !(len > step) || !std::isfinite(len)) return;
+    const int n = std::min(4096, static_cast<int>(std::ceil(len / step)));
+    for (int i = 1; i < n; ++i) {
+        const Vec2 back = moved * (static_cast<float>(i) / static_cast<float>(n)) - moved;
+        const WorldShape there = translated(a.s, back);
+        bool met = false;
+        queryResting(there.box, [&](Record& b) {
+            if (!met && blocks(b) && there.box.overlaps(b.s.box) && overlaps(there, b.s))
+                met = true;
+        });
+        if (!met) continue;
+        a.body->transform().setPosition(a.body->transform().position() + Vec3(back, 0));
+        sync(engine_, a, a.c->faultLogged_);
+        return;
+    }
+}
+
+// Pushes a dynamic body out of the resting solids it overlaps.
+void Physics::pushOut(Record& a) {
+    Vec2 total{0, 0};
+    WorldShape s = a.s;
+    // A corner between two walls takes a push from each; a few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        Vec2 push{0, 0};
+        queryResting(s.box, [&](Record& b) {
+            if (push.x != 0 || push.y != 0 || !blocks(b) || !s.box.overlaps(b.s.box)) return;
+            push = separation(s, b.s);
+        });
+        if (push.x == 0 && push.y == 0) break;
+        s = translated(s, push);
+        total = total + push;
+    }
+    if (total.x == 0 && total.y == 0) return;
+    a.body->transform().setPosition(a.body->transform().position() + Vec3(total, 0));
+    sync(engine_, a, a.c->faultLogged_);
+}
+
 void Physics::step() {
     Impl& m = *impl_;
     syncTransforms();
+    for (auto& r : m.moving)
+        if (isDynamic(r)) sweepBack(r);
     const uint32_t now = ++m.stepCount;
     stats_.pairTests = 0;
     auto& exits = m.exits;
@@ -499,6 +558,9 @@ void Physics::step() {
             if (overlaps(a.s, b.s)) touch(a, b);
         }
     }
+    // The contacts stand as found; then the walls stop the dynamic bodies.
+    for (auto& r : m.moving)
+        if (isDynamic(r)) pushOut(r);
     for (auto it = m.contacts.begin(); it != m.contacts.end();) {
         if (it->second.step != now) {
             exits.push_back(exitReport(it->first, it->second));

@@ -5,6 +5,9 @@
 // only when one of them is added, removed, moved or reshaped. Reports are collected during
 // the step and delivered after it, so a handler may destroy, hide or move anything.
 //
+// Dynamic bodies (engine/physics/collider.h) are then pushed out of the resting solids they
+// overlap, after their contacts were found, so a wall both reports the bump and stops them.
+//
 // Report order within one step: first every exit, then every enter, then every stay
 // (triggers only, from the step after the enter on). Within a pair the side that carries a
 // body hears first (between two bodies the older collider); within each group pairs go by
@@ -86,6 +89,8 @@ private:
     void rebuildGrid();
     template <class F> void queryResting(const Aabb& box, F&& fn);
     void deliver();
+    void sweepBack(Record& a);
+    void pushOut(Record& a);
     static void unlist(std::vector<Record>& list, Collider& c);
 
     Engine& engine_;

@@ -162,6 +162,25 @@ class WashingE2E(unittest.TestCase):
                                   field="enabled")["value"])
             self.assertEqual(w.faults(), [])
 
+    def test_the_lice_stay_on_their_board_for_a_seeded_minute(self):
+        # The board's inner edges: its walls at 2.2 from its centre, 0.3 thick; a louse is a
+        # circle of 0.36.
+        inner = 2.2 - 0.15 - 0.36 + 0.01
+        for seed in (3, 11, 12):
+            with Salon(scene="HairWashing", seed=seed) as g:
+                Washing(g, 1, 1)
+                g.set(path="LiceBoard", component="Transform", field="localScale", value=[1, 1, 1])
+                cx, cy = g.find(path="LiceBoard")["position"][:2]
+                lice = ["LiceBoard/Lice/" + c["name"]
+                        for c in g.children(path="LiceBoard/Lice")["children"]]
+                self.assertEqual(len(lice), 19)
+                for _ in range(12):
+                    g.step(seconds=5)
+                    for louse in lice:
+                        x, y = g.find(path=louse)["position"][:2]
+                        self.assertLessEqual(max(abs(x - cx), abs(y - cy)), inner,
+                                             "seed %d: %s left the board" % (seed, louse))
+
     def test_character_42_and_hair_minus_7_run_on(self):
         with Salon(scene="HairWashing", seed=14) as g:
             w = Washing(g, 42, -7)

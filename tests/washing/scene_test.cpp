@@ -159,7 +159,9 @@ TEST_F(ShippedScene, PlaysThroughOnItsOwnTargets) {
         drag("Comb", {{0, -1}, {0, 1.7f}});
         seconds(1.5f);
         auto& comb = component<game::Combdrag>("Comb");
-        for (int round = 0; round < 6 && comb.laceCounter < 19; ++round)
+        // Lice crowd along the walls and crawl over each other: a round taps each one that
+        // is left, then they crawl a little before the next.
+        for (int round = 0; round < 30 && comb.laceCounter < 19; ++round, seconds(0.2f))
             for (auto& l : object("LiceBoard/Lice").children()) {
                 if (!object("LiceBoard").activeSelf()) break;
                 if (l->getComponent<game::MicrosMovement>()->squashed()) continue;

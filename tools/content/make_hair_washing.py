@@ -80,7 +80,8 @@ PREFABS = {
     "washing_board_louse": {"name": "Louse", "components": [
         {"type": "Sprite", "sprite": "washing/louse_big", "order": 22},
         {"type": "CircleCollider", "radius": 0.36},
-        {"type": "Body"},
+        # Dynamic: the board's walls stop it, whatever heading a bump gave it.
+        {"type": "Body", "dynamic": True},
         {"type": "SoundSource", "clip": "louse_squash"},
         {"type": "MicrosMovement", "moveSpeed": 0.6, "turnSpeed": 4, "germsKillSound": "."},
         {"type": "TweenScaleHelper", "enabled": False, "EndPoint": [0, 0, 1], "time": 0.25,
