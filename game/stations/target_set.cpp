@@ -24,8 +24,8 @@ void TargetSet::onTriggerExit(engine::Collider& other) {
     apply(leave_, other.gameObject(), "OnTriggerExit");
 }
 
-engine::Collider* TargetSet::countable(GameObject& target, const char* member) {
-    auto* collider = static_cast<engine::Collider*>(target.getComponent(*countedBy_));
+engine::Component* TargetSet::countable(GameObject& target, const char* member) {
+    engine::Component* collider = target.getComponent(*countedBy_);
     if (!collider) {
         engine().reportContentError(this, member,
                                     "target " + target.path() + " has no " + countedBy_->name);
@@ -43,7 +43,7 @@ void TargetSet::apply(const std::vector<Rule>& rules, GameObject& target, const 
         if (!held || !self) return;
         if (!target.compareTag(rule.tag_)) continue;
         if (rule.counts_) {
-            engine::Collider* collider = countable(target, member);
+            engine::Component* collider = countable(target, member);
             if (!collider) continue;
             ++progress.count;
             collider->setEnabled(false);

@@ -1,7 +1,8 @@
 // A target set: the trigger area of a tool that reacts to the targets it passes over. Targets
 // are told apart by tag. A counting tag needs the target's collider (a CircleCollider unless
-// the set says otherwise) to be on: the count switches it off, so each target counts once
-// while its collider is on, and two reports of one target in a frame count it once. A
+// the set names another component, such as a guide point's SpriteMask) to be on: the count
+// switches it off, so each target counts once while it is on, and two reports of one target
+// in a frame count it once. A
 // touching tag reacts every time and leaves the collider alone. Rules are tested in the order
 // they were declared, each on its own; every reaction of a rule is a separate step, so a
 // missing picture on one target is logged and the count and the other reactions still happen.
@@ -64,15 +65,15 @@ protected:
     // Declared in the constructor of the derived set, in the order they are tested.
     Rule& on(std::string tag);
     Rule& onLeave(std::string tag);
-    // Which collider type makes a target countable.
-    void countsBy(const engine::TypeInfo& colliderType) { countedBy_ = &colliderType; }
+    // Which component, switched on, makes a target countable (a collider type by default).
+    void countsBy(const engine::TypeInfo& type) { countedBy_ = &type; }
 
     // Runs after every count, after the rule's reactions (the station's bar moves here).
     virtual void counted(engine::GameObject& /*target*/) {}
 
 private:
     void apply(const std::vector<Rule>& rules, engine::GameObject& target, const char* member);
-    engine::Collider* countable(engine::GameObject& target, const char* member);
+    engine::Component* countable(engine::GameObject& target, const char* member);
     std::vector<Rule> enter_, leave_;
     const engine::TypeInfo* countedBy_ = &engine::CircleCollider::staticType();
 };

@@ -26,6 +26,7 @@ void showReference(engine::Component& self, const char* m, bool shown) {
 // ---- the brooch --------------------------------------------------------------------------
 
 void Brouch::start() {
+    DragTool::start();
     if (brouches.empty()) engine::contentError("brouches is empty: the brooch keeps its picture");
     const int pick = engine().random().range(0, static_cast<int>(brouches.size()));
     const engine::SpriteAsset& picture = brouches[static_cast<size_t>(pick)];
@@ -36,26 +37,15 @@ void Brouch::start() {
         });
 }
 
-void Brouch::onPointerDown(const engine::PointerEvent& e) {
-    engine::tween::kill(gameObject()); // a grab ends the bounce home
-    offset = transform().position() - e.world;
-    showReference(*this, "OnPointerDown", true);
-}
+void Brouch::grabbed(const engine::PointerEvent&) { showReference(*this, "OnPointerDown", true); }
 
-void Brouch::onPointerDrag(const engine::PointerEvent& e) {
-    transform().setPosition(e.world + offset);
-}
-
-void Brouch::onPointerUp(const engine::PointerEvent&) {
+void Brouch::released(const engine::PointerEvent&) {
     engine::input::input().setSystemPointerVisible(true);
-    engine::tween::moveXY(gameObject(), kHome, 1).ease(engine::tween::Ease::OutBounce);
+    bounceHome(kHome, 1);
     showReference(*this, "OnPointerUp", false);
 }
 
-SALON_REFLECT(Brouch, r) {
-    r.field("brouches", &Brouch::brouches);
-    r.field("offset", &Brouch::offset);
-}
+SALON_REFLECT_DERIVED(Brouch, stations::DragTool, r) { r.field("brouches", &Brouch::brouches); }
 
 // ---- the spot ----------------------------------------------------------------------------
 

@@ -15,22 +15,25 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "game/stations/drag_tool.h"
 
 namespace game {
 
 class MakingManager;
 
-class Brouch : public engine::Component {
+// Dragged on the kit: the press ends the bounce home and takes `offset`; the drag sets the
+// world position (the brooch may sit under any parent); no sound, no change of drawing order.
+class Brouch : public stations::DragTool {
     SALON_COMPONENT(Brouch)
 public:
     static constexpr engine::Vec2 kHome{0, -3};
     std::vector<engine::SpriteAsset> brouches;
-    engine::Vec3 offset{0, 0, 0}; // brooch position minus pointer, taken on the press
 
     void start() override;
-    void onPointerDown(const engine::PointerEvent& e) override;
-    void onPointerDrag(const engine::PointerEvent& e) override;
-    void onPointerUp(const engine::PointerEvent& e) override;
+
+protected:
+    void grabbed(const engine::PointerEvent& e) override;
+    void released(const engine::PointerEvent& e) override;
 };
 
 class BrouchCollider : public engine::Component {

@@ -1,5 +1,6 @@
 #include "game/studio/brush.h"
 
+#include "engine/input/input.h"
 #include "engine/tween/tween.h"
 #include "game/studio/guides.h"
 #include "game/studio/hair_styles.h"
@@ -115,6 +116,7 @@ HairPieces& piecesFor(int hair) {
 } // namespace
 
 void Brush::start() {
+    DragTool::start();
     Instance = this;
     const char* m = "Start";
     for (auto* guide : {&Left, &Right, &Straight, &Circular})
@@ -127,16 +129,21 @@ void Brush::start() {
         });
 }
 
-void Brush::onTriggerEnter(engine::Collider& other) {
-    const char* m = "OnTriggerEnter";
-    studio::PassedPoint passed;
-    step(*this, m, [&] { passed = studio::passPoint(other); });
-    if (!passed.guide) return;
-    childNumber = passed.childNumber;
-    if (!passed.finished) return;
+void Brush::dragged(const engine::PointerEvent& e) {
+    setOrder(kHeldOrder);
+    follow(e);
+}
 
+void Brush::released(const engine::PointerEvent&) {
+    engine::input::input().setSystemPointerVisible(true);
+    bounceHome(kHome, 1).onComplete("OnComplete");
+    setOrder(orderAtGrab);
+}
+
+void Brush::guideFinished(GameObject& guide) {
+    const char* m = "OnTriggerEnter";
     const int hair = studio::savedHairNumber();
-    const std::string& name = passed.guide->name();
+    const std::string& name = guide.name();
     auto guideRef = [&](Guide g) -> Ref<GameObject>& {
         switch (g) {
         case Guide::Right:
@@ -207,21 +214,12 @@ void Brush::circularArrows() {
 }
 
 void Brush::OnComplete() {
-    if (counter != 1) return;
-    const char* m = "OnComplete";
-    step(*this, m, [&] {
-        auto* box = gameObject().getComponent<engine::BoxCollider>();
-        if (!box) engine::contentError("the brush has no BoxCollider");
-        box->setEnabled(false);
-    });
-    engine::tween::moveXY(gameObject(), {-5, -3}, 1).ease(engine::tween::Ease::OutBounce);
-    step(*this, m, [&] { need(shampo, "shampo").setActive(true); });
+    if (counter == 1) completeStage();
 }
 
-SALON_REFLECT(Brush, r) {
+SALON_REFLECT_DERIVED(Brush, stations::DragTool, r) {
     r.field("screenPoint", &Brush::screenPoint);
-    r.field("offset", &Brush::offset);
-    r.field("_oldSortingOrder", &Brush::_oldSortingOrder);
+    r.field<int>("_oldSortingOrder", &stations::DragTool::orderAtGrab);
     r.field("shampo", &Brush::shampo);
     r.field("counter", &Brush::counter);
     r.field("Left", &Brush::Left);
@@ -232,7 +230,7 @@ SALON_REFLECT(Brush, r) {
     r.field("LeftToRight3", &Brush::LeftToRight3);
     r.field("CircularHints", &Brush::CircularHints);
     r.staticField("Instance", &Brush::Instance);
-    r.field("childNumber", &Brush::childNumber);
+    r.field<int>("childNumber", &GuideTracer::childNumber);
     r.field("counter2", &Brush::counter2);
     r.method("OnComplete", &Brush::OnComplete);
     r.method("ArrowChild", &Brush::ArrowChild);

@@ -2,35 +2,17 @@
 
 #include "engine/draw/sprite.h"
 
-namespace game::studio {
+namespace game {
+
+namespace studio {
 
 namespace {
-
 engine::SpriteMask& maskOf(engine::GameObject& point) {
     auto* mask = point.getComponent<engine::SpriteMask>();
     if (!mask) engine::contentError("guide point " + point.path() + " has no SpriteMask");
     return *mask;
 }
-
 } // namespace
-
-PassedPoint passPoint(engine::Collider& contact) {
-    engine::GameObject& point = contact.gameObject();
-    if (!point.compareTag(kPendingTag)) return {};
-    engine::GameObject* guide = point.parent();
-    if (!guide) engine::contentError("pending point " + point.path() + " is not under a guide");
-    engine::SpriteMask& mask = maskOf(point);
-    if (!mask.enabled()) return {}; // passed already: a repeated report counts nothing
-    mask.setEnabled(false);
-    PassedPoint passed{guide, point.siblingIndex() + 1, false};
-    if (passed.childNumber != guide->childCount()) {
-        guide->child(passed.childNumber).setTag(kPendingTag);
-        return passed;
-    }
-    guide->setActive(false);
-    passed.finished = true;
-    return passed;
-}
 
 void rearm(engine::GameObject& guide) {
     for (int i = 1; i < guide.childCount(); ++i) {
@@ -52,4 +34,37 @@ bool isArmed(const engine::GameObject& guide) {
     return true;
 }
 
-} // namespace game::studio
+} // namespace studio
+
+GuidePoints::GuidePoints() {
+    countsBy(engine::SpriteMask::staticType());
+    on(studio::kPendingTag).counts().then([this](engine::GameObject& point) { pass(point); });
+}
+
+GuideTracer& GuidePoints::tracer() {
+    for (auto& c : gameObject().components())
+        if (auto* t = dynamic_cast<GuideTracer*>(c.get())) return *t;
+    engine::contentError("no tool (Brush or Scessor) beside the guide points on " +
+                         gameObject().path());
+}
+
+void GuidePoints::pass(engine::GameObject& point) {
+    engine::GameObject* guide = point.parent();
+    if (!guide) engine::contentError("pending point " + point.path() + " is not under a guide");
+    GuideTracer& tool = tracer();
+    tool.childNumber = point.siblingIndex() + 1;
+    if (tool.childNumber != guide->childCount()) {
+        guide->child(tool.childNumber).setTag(studio::kPendingTag);
+        return;
+    }
+    guide->setActive(false);
+    tool.guideFinished(*guide);
+}
+
+SALON_REFLECT_DERIVED(GuidePoints, stations::TargetSet, r) {
+    r.property<int>(
+        "count", [](const GuidePoints* s) { return s->progress.count; },
+        [](GuidePoints* s, int v) { s->progress.count = v; });
+}
+
+} // namespace game

@@ -4,7 +4,10 @@
 #include "engine/draw/animation.h"
 #include "engine/tween/tween.h"
 #include "game/shell/ads_call.h"
+#include "game/stations/steps.h"
 #include "game/studio/brush.h"
+#include "game/studio/guides.h"
+#include "game/studio/scessor.h"
 #include "game/studio/studio_calls.h"
 
 namespace game {
@@ -61,17 +64,63 @@ void MakingManager::start() {
         need(CharacterImage, "CharacterImage").sprite = picture;
     });
 
-    if (scissorsFirst(hair)) {
+    startCoroutine(Stages(), "Stages");
+}
+
+// The back view's stages: the cut (hairstyles 1, 3, 4), the brushing, then the brooch.
+engine::Task MakingManager::Stages() {
+    const char* m = "Stages";
+    const engine::Ref<game::Scessor> scissors =
+        Scessor ? Scessor->getComponent<game::Scessor>() : nullptr;
+    const engine::Ref<Brush> brush = Brush2 ? Brush2->getComponent<Brush>() : nullptr;
+
+    if (scissorsFirst(studio::savedHairNumber())) {
         step(*this, m, [&] { studio::enableMoveHelper(need(Scessor, "Scessor"), "Scessor"); });
         step(*this, m, [&] { need(LeftToRightArrow, "LeftToRightArrow").setActive(true); });
+        GuidePoints* points = scissors ? tracing(*scissors) : nullptr;
+        if (!points) {
+            if (!scissors) engine().reportContentError(this, m, "Scessor has no Scessor component");
+            co_return;
+        }
+        scissors->beginStage(*points, 0);
+        co_await scissors->stageEnd(); // cut through, released, home
+        stations::steps(
+            *this, m,
+            {[&] { scissors->leave(game::Scessor::kAway, 1); },
+             [&] { need(scissors->Hair1, "the scissors' Hair1").sprite = scissors->afterCutting1; },
+             [&] {
+                 studio::enableMoveHelper(need(scissors->shampo, "the scissors' shampo"),
+                                          "the scissors' shampo");
+             },
+             [] { studio::celebrate(); }});
     } else {
         step(*this, m, [&] { studio::enableMoveHelper(need(Brush2, "Brush2"), "Brush2"); });
         step(*this, m, [&] {
-            Brush* brush = Brush::instance();
-            if (!brush) contentError("no Brush in the scene to show its Left guide");
-            need(brush->Left, "the brush's Left").setActive(true);
+            if (!Brush::instance()) contentError("no Brush in the scene to show its Left guide");
+            need(Brush::instance()->Left, "the brush's Left").setActive(true);
         });
     }
+
+    GuidePoints* points = brush ? tracing(*brush) : nullptr;
+    if (!points) {
+        if (!brush) engine().reportContentError(this, m, "Brush2 is not set or has no Brush");
+        co_return;
+    }
+    brush->beginStage(*points, 0);
+    co_await brush->stageEnd(); // the hairstyle finished, released, home
+    stations::steps(*this, m,
+                    {[&] { brush->leave(Brush::kAway, 1); },
+                     [&] { need(brush->shampo, "the brush's shampo").setActive(true); }});
+}
+
+GuidePoints* MakingManager::tracing(engine::Component& tool) {
+    auto* points = tool.gameObject().getComponent<GuidePoints>();
+    if (!points)
+        engine().reportContentError(
+            this, "Stages",
+            tool.gameObject().path() +
+                " has no GuidePoints (its trigger area): its stage never ends");
+    return points;
 }
 
 // ---- the front view ----------------------------------------------------------------------

@@ -24,6 +24,8 @@
 
 namespace game {
 
+class GuidePoints;
+
 class MakingManager : public engine::Component {
     SALON_COMPONENT(MakingManager)
 public:
@@ -70,6 +72,7 @@ public:
     std::vector<engine::SpriteAsset> CownSprites;
 
     void start() override;
+    engine::Task Stages(); // the back view: cut, brush, then the brooch stage
 
     void FrontSwitch();
     void PlayColorPanelAnim();
@@ -93,6 +96,7 @@ public:
     const std::vector<engine::SpriteAsset>& frontColorsFor(int characterNumber) const;
 
 private:
+    GuidePoints* tracing(engine::Component& tool); // null (and a log line) when it has none
     void putOn(int child, const std::vector<engine::SpriteAsset>& pictures, const char* list);
     void leaveFor(const char* scene, const char* method);
     void keepCharacter();

@@ -1,6 +1,9 @@
 #include "game/studio/scessor.h"
 
+#include "engine/input/input.h"
+#include "engine/sound/sound.h"
 #include "engine/tween/tween.h"
+#include "game/shell/tween_helpers.h"
 #include "game/studio/brush.h"
 #include "game/studio/guides.h"
 #include "game/studio/hair_styles.h"
@@ -22,15 +25,59 @@ Brush& brush() {
 
 } // namespace
 
-void Scessor::onTriggerEnter(engine::Collider& other) {
+// ---- the pointer -------------------------------------------------------------------------
+
+void Scessor::start() {
+    DragTool::start();
+    for (int i = 0; i < 2 && i < gameObject().childCount(); ++i)
+        bladeRest_[i] = gameObject().child(i).transform().localEulerAngles();
+}
+
+void Scessor::grabbed(const engine::PointerEvent&) {
+    if (auto* sound = gameObject().getComponent<engine::SoundSource>()) sound->play();
+}
+
+void Scessor::dragged(const engine::PointerEvent& e) {
+    // The blades snip once the scissors move, not while they are merely held.
+    if (!snipping_ && (e.delta.x != 0 || e.delta.y != 0)) snip(true);
+    follow(e);
+}
+
+void Scessor::released(const engine::PointerEvent&) {
+    engine::input::input().setSystemPointerVisible(true);
+    bounceHome(kHome, 1).onComplete("OnComplete");
+    snip(false);
+    if (auto* sound = gameObject().getComponent<engine::SoundSource>()) sound->stop();
+}
+
+void Scessor::snip(bool on) {
+    snipping_ = on;
+    for (int i = 0; i < 2; ++i)
+        step(*this, on ? "OnPointerDrag" : "OnPointerUp", [&] {
+            if (i >= gameObject().childCount())
+                engine::contentError("the scissors have no blade (child " + std::to_string(i) +
+                                     ")");
+            GameObject& blade = gameObject().child(i);
+            auto* helper = blade.getComponent<TweenRotateHelper>();
+            if (!helper)
+                engine::contentError("blade " + blade.path() + " has no TweenRotateHelper");
+            helper->setEnabled(on);
+            if (on) {
+                // The helper plays when it first starts; later snips play it again.
+                if (helper->started()) helper->PlayTween();
+            } else {
+                engine::tween::kill(blade);
+                blade.transform().setLocalEulerAngles(bladeRest_[i]);
+            }
+        });
+}
+
+// ---- the cut -----------------------------------------------------------------------------
+
+void Scessor::guideFinished(GameObject& guide) {
     const char* m = "OnTriggerEnter";
-    studio::PassedPoint passed;
-    step(*this, m, [&] { passed = studio::passPoint(other); });
-    if (!passed.guide) return;
-    childNumber = passed.childNumber;
-    if (!passed.finished) return;
     counter = kCut;
-    if (passed.guide->name() != "LeftToRight") return;
+    if (guide.name() != "LeftToRight") return;
 
     // The cut look and the first brush guide of the hairstyle.
     switch (studio::savedHairNumber()) {
@@ -64,20 +111,14 @@ void Scessor::onTriggerEnter(engine::Collider& other) {
 }
 
 void Scessor::OnComplete() {
-    if (!cut()) return;
-    const char* m = "OnComplete";
-    engine::tween::moveXY(gameObject(), {-5, -3}, 1).ease(engine::tween::Ease::OutBounce);
-    step(*this, m, [&] { need(Hair1, "Hair1").sprite = afterCutting1; });
-    step(*this, m, [&] { studio::enableMoveHelper(need(shampo, "shampo"), "shampo"); });
-    step(*this, m, [] { studio::celebrate(); });
+    if (cut()) completeStage();
 }
 
-SALON_REFLECT(Scessor, r) {
+SALON_REFLECT_DERIVED(Scessor, stations::DragTool, r) {
     r.field("screenPoint", &Scessor::screenPoint);
-    r.field("offset", &Scessor::offset);
     r.field("shampo", &Scessor::shampo);
     r.field("counter", &Scessor::counter);
-    r.field("childNumber", &Scessor::childNumber);
+    r.field<int>("childNumber", &GuideTracer::childNumber);
     r.field("Hair1", &Scessor::Hair1);
     r.field("afterCutting1", &Scessor::afterCutting1);
     r.method("OnComplete", &Scessor::OnComplete);

@@ -244,7 +244,7 @@ TEST_F(ManagerTest, ItemButtonsPutTheirPictureOnTheFrontCharacter) {
     EXPECT_EQ(pictureAt(front + "NoseRing"), item("nose", 1));
     EXPECT_EQ(pictureAt(front + "Crown"), item("crown", 2));
     EXPECT_EQ(pictureAt(front + "Neckless"), item("neck", 3));
-    EXPECT_TRUE(contentErrors().empty());
+    EXPECT_TRUE(contentErrors().empty()) << contentErrors().front();
 }
 
 TEST_F(ManagerTest, AChoiceWithABadButtonLogsOneLineAndChangesNothing) {
