@@ -29,6 +29,18 @@ struct Quad {
     float clip[4] = {0, 0, 0, 0};
 };
 
+// True when no corner of the quad lies on a screen of w x h pixels, nor does it span it.
+inline bool offScreen(const Quad& q, float w, float h) {
+    float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
+    for (const auto& c : q.corners) {
+        x0 = c.x < x0 ? c.x : x0;
+        x1 = c.x > x1 ? c.x : x1;
+        y0 = c.y < y0 ? c.y : y0;
+        y1 = c.y > y1 ? c.y : y1;
+    }
+    return x1 < 0 || y1 < 0 || x0 > w || y0 > h;
+}
+
 struct DrawList {
     Color clearColor{0.1f, 0.1f, 0.15f, 1};
     std::vector<Quad> maskShapes; // sprite masks: their texels' alpha marks the stencil

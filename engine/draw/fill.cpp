@@ -64,17 +64,6 @@ Quad spriteQuad(const assets::SpriteInfo& info, const Affine& toWorld, bool flip
     return q;
 }
 
-bool offScreen(const Quad& q, float w, float h) {
-    float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
-    for (const auto& c : q.corners) {
-        x0 = std::min(x0, c.x);
-        x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y);
-        y1 = std::max(y1, c.y);
-    }
-    return x1 < 0 || y1 < 0 || x0 > w || y0 > h;
-}
-
 // Mask groups to stencil bits for one frame.
 struct MaskGroups {
     static constexpr int kBits = 8;

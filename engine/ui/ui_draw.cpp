@@ -1,4 +1,5 @@
-// The canvases' share of the frame: images (plain or filled) and texts as screen quads.
+// The canvases' share of the frame: images (plain or filled) and texts as screen quads. A
+// quad wholly off the screen (a panel waiting to slide in) is left out.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -30,8 +31,8 @@ Picture pictureOf(const SpriteAsset& sprite, const GameObject& o) {
 // bottom-right and bottom-left corners (a triangle repeats its last point).
 using Region = std::array<Vec2, 4>;
 
-void push(draw::DrawList& list, const Mapping& m, const Region& r, const Picture& pic, Color color,
-          const Clip& clip) {
+void push(draw::DrawList& list, Vec2 screen, const Mapping& m, const Region& r, const Picture& pic,
+          Color color, const Clip& clip) {
     draw::Quad q;
     for (int i = 0; i < 4; ++i) {
         q.corners[i] = m.at(r[i].x, r[i].y);
@@ -46,7 +47,7 @@ void push(draw::DrawList& list, const Mapping& m, const Region& r, const Picture
         q.clip[2] = clip.x1 - clip.x0;
         q.clip[3] = clip.y1 - clip.y0;
     }
-    list.quads.push_back(q);
+    if (!draw::offScreen(q, screen.x, screen.y)) list.quads.push_back(q);
 }
 
 Region box(float u0, float v0, float u1, float v1) {
@@ -115,6 +116,8 @@ void appendDrawList(Engine& engine, draw::DrawList& list, draw::FillStats& stats
     std::vector<Element> elements;
     std::vector<Region> regions;
     std::vector<draw::Quad> glyphs;
+    const Vec2 screen{static_cast<float>(engine.screenWidth()),
+                      static_cast<float>(engine.screenHeight())};
     for (auto* canvas : canvasesInOrder(engine)) {
         elements.clear();
         collect(*canvas, elements);
@@ -142,7 +145,7 @@ void appendDrawList(Engine& engine, draw::DrawList& list, draw::FillStats& stats
                 if (!regions.empty() && color.a > 0) {
                     const Picture pic = pictureOf(image->sprite, o);
                     for (auto& r : regions)
-                        push(list, m, r, pic, color, e.clip);
+                        push(list, screen, m, r, pic, color, e.clip);
                     ++stats.uiImages;
                 }
             }
@@ -164,7 +167,7 @@ void appendDrawList(Engine& engine, draw::DrawList& list, draw::FillStats& stats
                 for (auto& g : glyphs) {
                     for (auto& c : g.corners)
                         c = m.local(m.rect.x0 + c.x, m.rect.y1 - c.y);
-                    list.quads.push_back(g);
+                    if (!draw::offScreen(g, screen.x, screen.y)) list.quads.push_back(g);
                 }
                 stats.glyphs += static_cast<int>(glyphs.size());
                 ++stats.uiTexts;

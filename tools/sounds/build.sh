@@ -71,6 +71,11 @@ synth towel_rub synth 0.5 brownnoise highpass 300 lowpass 2500 tremolo 9 90 fade
 synth louse_squash synth 0.12 brownnoise lowpass 1500 fade q 0.005 0.12 0.1 \
   : synth 0.1 sine 900-2400 fade q 0.002 0.1 0.08
 
+# --- studio tools ---------------------------------------------------------------------
+# the scissors' snip, two metal clicks a quarter second apart; the source loops it while held
+LEVEL=-7 synth snip synth 0.05 whitenoise highpass 3000 fade q 0.001 0.05 0.04 pad 0 0.07 \
+  : synth 0.05 whitenoise highpass 2400 fade q 0.001 0.05 0.04 pad 0 0.08
+
 # --- sparkles, coins, celebrations ------------------------------------------------------
 tone s1 0.09 2093 sine; tone s2 0.09 2637 sine; tone s3 0.09 3136 sine; tone s4 0.3 4186 sine
 LEVEL=-7 join sparkle_1 s1 s2 s3 s4
