@@ -59,9 +59,11 @@ void MakingManager::start() {
 
     step(*this, m, [&] {
         const int character = studio::savedCharacterNumber();
-        const engine::SpriteAsset& picture =
-            studio::pictureAt(characters, character - 1, "characters (by CharacterNumber - 1)");
-        need(CharacterImage, "CharacterImage").sprite = picture;
+        if (character < 1 || character > static_cast<int>(characters.size()))
+            contentError("no characters entry for CharacterNumber " + std::to_string(character) +
+                         " (" + std::to_string(characters.size()) + " entries)");
+        need(CharacterImage, "CharacterImage").sprite =
+            characters[static_cast<size_t>(character - 1)];
     });
 
     startCoroutine(Stages(), "Stages");
