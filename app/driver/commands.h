@@ -86,7 +86,7 @@ void addObjectCommands(CommandTable& t);   // find, children, objects
 void addFieldCommands(CommandTable& t);    // get, set, call
 void addInputCommands(CommandTable& t);    // click, tap, pointer, drag
 void addStoreCommands(CommandTable& t);    // prefs, prefs_set, prefs_delete, log, events, stats
-void addPlatformCommands(CommandTable& t); // device, ads, ad, ad_screen, screenshot
+void addPlatformCommands(CommandTable& t); // device, ads, ad, ad_screen, app, screenshot
 
 // ---- shared helpers -------------------------------------------------------------------
 

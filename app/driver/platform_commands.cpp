@@ -1,5 +1,6 @@
-// device, ads, ad, ad_screen, screenshot: the platform stand-ins' switches, what the ads put
-// on screen, and the picture on screen.
+// device, ads, ad, ad_screen, app, screenshot: the platform stand-ins' switches, what the
+// ads put on screen, the phone sending the game to the background and back, and the picture
+// on screen.
 #include <cmath>
 
 #include "app/driver/commands.h"
@@ -93,6 +94,20 @@ void addPlatformCommands(CommandTable& t) {
                                {"rect", rectJson(r)}});
         answer["banners"] = banners;
         return answer;
+    };
+
+    // The phone's home button and the way back: the application pauses and resumes as on a
+    // phone. Back in front it stays paused while a full-screen ad still covers it.
+    t["app"] = [](Driver::State& s, const Args& a) {
+        a.allow({"action"});
+        const std::string action = a.string("action");
+        if (action == "background")
+            s.engine.setApplicationPaused(true);
+        else if (action == "foreground")
+            s.engine.setApplicationPaused(platform::adScreen().fullScreenShowing());
+        else
+            fail("\"action\" must be \"background\" or \"foreground\"");
+        return json{{"paused", s.engine.applicationPaused()}};
     };
 
     t["screenshot"] = [](Driver::State& s, const Args& a) {

@@ -81,7 +81,9 @@ void Engine::step(float dt) {
     if (dt < 0) dt = 0;
     time_.unscaledDeltaTime = dt;
     time_.unscaledTime += dt;
-    time_.deltaTime = dt * time_.timeScale;
+    // A paused application (in the background, under a full-screen ad) gets no game time:
+    // on a phone no frame runs then. Real time goes on, and frames still draw what covers it.
+    time_.deltaTime = paused_ ? 0 : dt * time_.timeScale;
     time_.time += time_.deltaTime;
     ++time_.frame;
 

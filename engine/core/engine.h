@@ -95,7 +95,8 @@ public:
     // Deep copy with references inside the copy pointing into the copy.
     GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
 
-    // Application pause and quit.
+    // Application pause and quit. While paused, frames advance real time only: scaled time,
+    // and with it every clock, delayed call, sequence and tween on it, stands still.
     void setApplicationPaused(bool paused);
     bool applicationPaused() const { return paused_; }
     void requestQuit() { quitRequested_ = true; }

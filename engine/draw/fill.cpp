@@ -130,6 +130,29 @@ void gather(GameObject& o, std::vector<SpriteMask*>& masks, std::vector<Item>& i
         gather(*child, masks, items, sequence);
 }
 
+// A letterboxed view: bars over whatever lies outside it, world and UI alike.
+void appendBars(const Viewport& view, float sw, float sh, DrawList& list) {
+    const Color black{0, 0, 0, 1};
+    auto bar = [&](float x0, float y0, float x1, float y1) {
+        if (x1 <= x0 || y1 <= y0) return;
+        Quad q;
+        q.corners[0] = {x0, y0};
+        q.corners[1] = {x1, y0};
+        q.corners[2] = {x1, y1};
+        q.corners[3] = {x0, y1};
+        q.uv[0] = {0, 0};
+        q.uv[1] = {1, 0};
+        q.uv[2] = {1, 1};
+        q.uv[3] = {0, 1};
+        q.color = black;
+        list.quads.push_back(q);
+    };
+    bar(0, 0, view.x, sh);                                      // left
+    bar(view.x + view.width, 0, sw, sh);                        // right
+    bar(view.x, 0, view.x + view.width, view.y);                // top
+    bar(view.x, view.y + view.height, view.x + view.width, sh); // bottom
+}
+
 } // namespace
 
 FillStats fill(Engine& engine, DrawList& list) {
@@ -237,6 +260,7 @@ FillStats fill(Engine& engine, DrawList& list) {
 
     ui::layout(engine);
     ui::detail::appendDrawList(engine, list, stats);
+    appendBars(viewport(engine), sw, sh, list);
     stats.quads = static_cast<int>(list.quads.size());
     return stats;
 }

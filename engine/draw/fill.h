@@ -1,6 +1,7 @@
 // Fills one frame's draw list from the scene, back to front: world sprites and particles by
-// drawing order through the main camera, then the UI canvases on top. Sprite masks go to
-// maskShapes; UiMasks become clip rectangles on the quads below them.
+// drawing order through the main camera, then the UI canvases on top, then the black bars
+// around a letterboxed view. Sprite masks go to maskShapes; UiMasks become clip rectangles
+// on the quads below them.
 #pragma once
 #include "engine/core/engine.h"
 #include "engine/draw/drawlist.h"

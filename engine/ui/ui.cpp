@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/draw/camera.h"
 #include "engine/input/input.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_tray.h"
@@ -109,9 +110,8 @@ Rect localRect(const GameObject& o) { return rectOf(nodeOf(o), frameOf(o)); }
 // ---- Canvas -----------------------------------------------------------------------------
 
 float Canvas::scaleFactor() const {
-    const Engine& e = engine();
-    const float sw = static_cast<float>(std::max(1, e.screenWidth()));
-    const float sh = static_cast<float>(std::max(1, e.screenHeight()));
+    const Viewport view = viewport(engine());
+    const float sw = view.width, sh = view.height;
     const float rw = referenceResolution.x > 0 ? referenceResolution.x : sw;
     const float rh = referenceResolution.y > 0 ? referenceResolution.y : sh;
     const float m =
@@ -129,8 +129,8 @@ void Canvas::onDisable() {
 
 Vec2 Canvas::canvasSize() const {
     const float s = scaleFactor();
-    return {static_cast<float>(engine().screenWidth()) / s,
-            static_cast<float>(engine().screenHeight()) / s};
+    const Viewport view = viewport(engine());
+    return {view.width / s, view.height / s};
 }
 
 SALON_REFLECT(Canvas, r) {
@@ -499,15 +499,13 @@ public:
         if (b && ui::raycast(engine_, screen).button == b) b->click();
     }
 
-    // Lays out unless that was done this frame for this screen (hits come many a frame).
+    // Lays out unless that was done this frame for this view (hits come many a frame).
     void layoutOnce() {
-        const Stamp now{engine_.time().frame, engine_.screenWidth(), engine_.screenHeight()};
-        if (now.frame == laidOut_.frame && now.w == laidOut_.w && now.h == laidOut_.h) return;
+        const Stamp now = stampNow();
+        if (now.frame == laidOut_.frame && now.view == laidOut_.view && now.h == laidOut_.h) return;
         ui::layout(engine_);
     }
-    void laidOut() {
-        laidOut_ = {engine_.time().frame, engine_.screenWidth(), engine_.screenHeight()};
-    }
+    void laidOut() { laidOut_ = stampNow(); }
 
     Ref<GameObject> selected;
 
@@ -518,8 +516,12 @@ private:
     }
     struct Stamp {
         long long frame = -1;
-        int w = 0, h = 0;
+        Viewport view;
+        int h = 0;
     };
+    Stamp stampNow() const {
+        return {engine_.time().frame, viewport(engine_), engine_.screenHeight()};
+    }
     Engine& engine_;
     int hook_ = 0;
     Ref<Button> pressed_;
@@ -555,6 +557,7 @@ std::optional<Vec2> screenCenter(const GameObject& object) {
 }
 
 Hit raycast(Engine& engine, Vec2 screen) {
+    if (!viewport(engine).contains(screen)) return {}; // the bars around a letterboxed view
     engine.system<UiSystem>().layoutOnce();
     auto canvases = detail::canvasesInOrder(engine);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
@@ -571,12 +574,14 @@ Hit raycast(Engine& engine, Vec2 screen) {
 
 void layout(Engine& engine) {
     for (auto* canvas : detail::canvasesInOrder(engine)) {
-        // The canvas spans the screen: its units times scaleFactor are pixels, y up.
+        // The canvas spans the camera's viewport (the screen unless a scene letterboxes it):
+        // its units times scaleFactor are screen pixels, y up.
         Transform& t = canvas->transform();
         const float s = canvas->scaleFactor();
         const Vec3 p = t.localPosition();
-        const float cx = static_cast<float>(engine.screenWidth()) / 2;
-        const float cy = static_cast<float>(engine.screenHeight()) / 2;
+        const Viewport view = viewport(engine);
+        const float cx = view.x + view.width / 2;
+        const float cy = static_cast<float>(engine.screenHeight()) - (view.y + view.height / 2);
         if (p.x != cx || p.y != cy) t.setLocalPosition({cx, cy, p.z});
         const Vec3 sc = t.localScale();
         if (sc.x != s || sc.y != s || sc.z != 1) t.setLocalScale({s, s, 1});
