@@ -103,6 +103,10 @@ Viewport viewport(Engine& e) {
     const Camera* cam = mainCamera(e);
     return cam ? cam->viewport() : screenOf(e);
 }
+bool onLetterboxBar(Engine& e, Vec2 screen) {
+    const Camera* cam = mainCamera(e);
+    return cam && cam->aspectSetting() > 0 && !cam->viewport().contains(screen);
+}
 
 SALON_REFLECT(Camera, r) {
     r.field("orthographicSize", &Camera::orthographicSize);

@@ -52,6 +52,9 @@ private:
 Vec3 screenToWorld(Engine& engine, Vec2 screen);
 Vec2 worldToScreen(Engine& engine, Vec3 world);
 Viewport viewport(Engine& engine); // the main camera's, else the whole screen
+// True where the main camera letterboxes and the point lies outside its view: on a bar,
+// where nothing of the game is shown and so nothing takes the pointer.
+bool onLetterboxBar(Engine& engine, Vec2 screen);
 Camera* mainCamera(Engine& engine);
 
 } // namespace engine

@@ -104,7 +104,7 @@ PointerLayer* Input::coveringLayer(Vec2 screen) const {
 }
 
 GameObject* Input::worldObjectAt(Vec2 screen) const {
-    if (!viewport(engine_).contains(screen)) return nullptr; // a bar beside the view
+    if (onLetterboxBar(engine_, screen)) return nullptr;
     const Vec3 world = screenToWorld(engine_, screen);
     auto* physics = engine_.findSystem<physics::Physics>();
     Collider* c = physics ? physics->colliderAt(world.xy()) : nullptr;

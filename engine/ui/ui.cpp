@@ -557,7 +557,7 @@ std::optional<Vec2> screenCenter(const GameObject& object) {
 }
 
 Hit raycast(Engine& engine, Vec2 screen) {
-    if (!viewport(engine).contains(screen)) return {}; // the bars around a letterboxed view
+    if (onLetterboxBar(engine, screen)) return {};
     engine.system<UiSystem>().layoutOnce();
     auto canvases = detail::canvasesInOrder(engine);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {

@@ -94,12 +94,12 @@ void CardsObj::checkCards() {
         if (!card) continue;
         ++cards;
         ++listed[card->name()];
-        const char* lacks = !coverOf(*card)                              ? "its cover (child 0)"
-                            : !card->getComponent<engine::BoxCollider>() ? "a box collider"
+        const char* lacks = !coverOf(*card)                              ? "no cover (child 0)"
+                            : !card->getComponent<engine::BoxCollider>() ? "no box collider"
                                                                          : nullptr;
         if (lacks) {
             engine().reportContentError(
-                this, "All_Cards", cardName(i, *card) + " has no " + lacks + ": left out of play");
+                this, "All_Cards", cardName(i, *card) + " has " + lacks + ": left out of play");
             card->setActive(false);
             continue;
         }

@@ -47,12 +47,12 @@ void DiffObj::checkSets() {
         }
         int right = 0;
         for (auto& piece : set->children()) {
-            const char* lacks = !piece->getComponent<engine::BoxCollider>() ? "a box collider"
-                                : !piece->getComponent<GlassClick>()        ? "a GlassClick"
+            const char* lacks = !piece->getComponent<engine::BoxCollider>() ? "no box collider"
+                                : !piece->getComponent<GlassClick>()        ? "no GlassClick"
                                                                             : nullptr;
             if (lacks) {
                 engine().reportContentError(this, "All_Sets",
-                                            setName(i) + " piece " + piece->path() + " has no " +
+                                            setName(i) + " piece " + piece->path() + " has " +
                                                 lacks + ": left out of play");
                 piece->setActive(false);
             }

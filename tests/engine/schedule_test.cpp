@@ -469,4 +469,27 @@ TEST_F(Scheduled, TimeAdvancesScaledAndUnscaled) {
     EXPECT_EQ(t.frame, 9);
 }
 
+// As on a phone, where no frame runs in a pause: a paused application (in the background,
+// under a full-screen ad) gets real time only, so nothing on the game clock moves.
+TEST_F(Scheduled, APausedApplicationGetsNoGameTime) {
+    script->invoke("Tick", 1);
+    script->startCoroutine(script->Blink(), "Blink");
+    eng().stepSeconds(0.5f, 0.25f);
+    const engine::Time before = eng().time();
+    journal().clear();
+    eng().setApplicationPaused(true);
+    eng().stepSeconds(10, 0.25f);
+    const engine::Time& t = eng().time();
+    EXPECT_EQ(t.time, before.time);
+    EXPECT_EQ(t.deltaTime, 0);
+    EXPECT_DOUBLE_EQ(t.unscaledTime, before.unscaledTime + 10);
+    EXPECT_EQ(t.unscaledDeltaTime, 0.25f);
+    EXPECT_EQ(t.frame, before.frame + 40) << "frames still run (the ad screen draws)";
+    EXPECT_TRUE(journal().empty()) << journal().front();
+    eng().setApplicationPaused(false);
+    eng().stepSeconds(0.5f, 0.25f);
+    EXPECT_EQ(script->ticks, 1) << "due after one second of play";
+    EXPECT_DOUBLE_EQ(eng().time().time, before.time + 0.5);
+}
+
 } // namespace
