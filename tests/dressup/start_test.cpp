@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dressup/support/dressup_fixture.h"
+#include "platform/platform.h"
 
 using namespace dresstest;
 
@@ -26,6 +27,16 @@ TEST_F(Start, BannerInterstitialFirstTimeAndTheNextButtonGrowingIn) {
 
     engine::Transform& next = at("Canvas/mainGrid/Next").transform();
     EXPECT_EQ(next.localScale(), engine::Vec3(0, 0, 0));
+    // The interstitial pauses the game, as on a phone: its time on screen is not the scene's,
+    // and once it is closed the scene's 4 s go on where they stood.
+    while (!platform::adScreen().fullScreenShowing() && eng().time().time - opened < 1)
+        frames(1);
+    ASSERT_TRUE(platform::adScreen().fullScreenShowing()) << "the interstitial shows";
+    const double shown = eng().time().time;
+    frames(120);
+    EXPECT_EQ(eng().time().time, shown) << "no game time passes under the ad";
+    EXPECT_EQ(next.localScale(), engine::Vec3(0, 0, 0));
+    EXPECT_EQ(platform::adScreen().close(), "");
     while (eng().time().time - opened < 3.99)
         frames(1);
     EXPECT_EQ(next.localScale(), engine::Vec3(0, 0, 0)) << "still hidden just before 4 s";
