@@ -28,8 +28,13 @@ void TweenHelperBase::awake() {
     }
 }
 
-tw::Args TweenHelperBase::timing() const {
-    return {{"time", time}, {"easetype", EaseType}, {"delay", delay}, {"looptype", loopType}};
+tw::Tween TweenHelperBase::play(tw::Property property, engine::Vec3 end, uint8_t axes,
+                                bool loops) const {
+    tw::Tween t = tw::to(gameObject(), property, end, axes, time).ease(EaseType).delay(delay);
+    if (loops && loopType == static_cast<int>(HelperLoop::Loop)) t.loops(-1, tw::Loop::Restart);
+    if (loops && loopType == static_cast<int>(HelperLoop::PingPong)) t.loops(-1, tw::Loop::Yoyo);
+    if (fromForm()) t.from();
+    return t;
 }
 
 SALON_REFLECT(TweenHelperBase, r) {
@@ -50,24 +55,18 @@ void TweenMoveHelper::update() {
     if (playTweenForOnce) playTweenForOnce = false;
 }
 
-void TweenMoveHelper::PlayTween() {
-    tw::Args args = {{"x", EndPoint.x}, {"y", EndPoint.y}, {"islocal", islocal}};
-    for (auto& a : timing())
-        args.push_back(a);
-    tw::request(gameObject(), fromForm() ? tw::Request::MoveFrom : tw::Request::MoveTo, args);
+// The end point's x and y; the object keeps its z.
+tw::Property TweenMoveHelper::moved() const {
+    return islocal ? tw::Property::LocalPosition : tw::Property::Position;
 }
+
+void TweenMoveHelper::PlayTween() { play(moved(), EndPoint, tw::XY, true); }
 
 engine::Task TweenMoveHelper::PlayTweenForOnce() {
     // One move toward the end point, then one toward wherever the object is at that moment.
-    const auto kind = fromForm() ? tw::Request::MoveFrom : tw::Request::MoveTo;
-    tw::Args once = {{"x", EndPoint.x}, {"y", EndPoint.y},      {"islocal", islocal},
-                     {"time", time},    {"easetype", EaseType}, {"delay", delay}};
-    tw::request(gameObject(), kind, once);
+    play(moved(), EndPoint, tw::XY, false);
     co_await engine::wait(time);
-    const engine::Vec3 here = islocal ? transform().localPosition() : transform().position();
-    tw::Args back = {{"x", here.x},  {"y", here.y},          {"islocal", islocal},
-                     {"time", time}, {"easetype", EaseType}, {"delay", delay}};
-    tw::request(gameObject(), kind, back);
+    play(moved(), islocal ? transform().localPosition() : transform().position(), tw::XY, false);
 }
 
 SALON_REFLECT_DERIVED(TweenMoveHelper, TweenHelperBase, r) {
@@ -85,12 +84,7 @@ void TweenScaleHelper::onEnable() { PlayTween(); }
 
 void TweenScaleHelper::onDisable() { transform().setLocalScale({0, 0, 0}); }
 
-void TweenScaleHelper::PlayTween() {
-    tw::Args args = {{"x", EndPoint.x}, {"y", EndPoint.y}};
-    for (auto& a : timing())
-        args.push_back(a);
-    tw::request(gameObject(), fromForm() ? tw::Request::ScaleFrom : tw::Request::ScaleTo, args);
-}
+void TweenScaleHelper::PlayTween() { play(tw::Property::LocalScale, EndPoint, tw::XY, true); }
 
 SALON_REFLECT_DERIVED(TweenScaleHelper, TweenHelperBase, r) {
     r.field("EndPoint", &TweenScaleHelper::EndPoint);
@@ -102,10 +96,7 @@ SALON_REFLECT_DERIVED(TweenScaleHelper, TweenHelperBase, r) {
 void TweenRotateHelper::start() { PlayTween(); }
 
 void TweenRotateHelper::PlayTween() {
-    tw::Args args = {{"x", EndingRotation.x}, {"y", EndingRotation.y}, {"z", EndingRotation.z}};
-    for (auto& a : timing())
-        args.push_back(a);
-    tw::request(gameObject(), fromForm() ? tw::Request::RotateFrom : tw::Request::RotateTo, args);
+    play(tw::Property::LocalEuler, EndingRotation, tw::XYZ, true);
 }
 
 SALON_REFLECT_DERIVED(TweenRotateHelper, TweenHelperBase, r) {

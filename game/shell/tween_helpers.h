@@ -2,7 +2,7 @@
 // and the breathing of a button.
 #pragma once
 #include "engine/core/engine.h"
-#include "engine/tween/request.h"
+#include "engine/tween/tween.h"
 
 namespace game {
 
@@ -21,7 +21,9 @@ public:
     void awake() override;
 
 protected:
-    engine::tween::Args timing() const;
+    // One fluent tween of the object with the helper's ease, delay, loop mode and form.
+    engine::tween::Tween play(engine::tween::Property property, engine::Vec3 end, uint8_t axes,
+                              bool loops) const;
     bool fromForm() const { return toTransform == 1; }
 };
 
@@ -37,6 +39,9 @@ public:
     void update() override;
     void PlayTween();
     engine::Task PlayTweenForOnce();
+
+private:
+    engine::tween::Property moved() const;
 };
 
 class TweenScaleHelper : public TweenHelperBase {

@@ -534,6 +534,33 @@ TEST_F(ShellTest, ScaleHelperGrowsFromNothingAtEveryShowing) {
     }
 }
 
+TEST_F(ShellTest, RotateHelperTurnsItsEulerAnglesAndScaleFromComesBack) {
+    load({{{"name", "Spinner"},
+           {"components",
+            {{{"type", "TweenRotateHelper"},
+              {"EndingRotation", {0, 0, 360}},
+              {"time", 2},
+              {"EaseType", 21},
+              {"loopType", 1}}}}},
+          {{"name", "Scaler"},
+           {"scale", {0, 0, 1}},
+           {"active", false},
+           {"components",
+            {{{"type", "TweenScaleHelper"},
+              {"EndPoint", {1, 1, 0}},
+              {"toTransform", 1},
+              {"time", 0.5},
+              {"EaseType", 21}}}}}});
+    at("Scaler").setActive(true);
+    frames(1);
+    step(1.0f);
+    EXPECT_NEAR(at("Spinner").transform().localEulerAngles().z, 180, 1);
+    EXPECT_NEAR(at("Scaler").transform().localScale().x, 0, 1e-4) << "from 1 back to 0, once";
+    EXPECT_FALSE(engine::tween::isPlaying(at("Scaler")));
+    step(10.0f);
+    EXPECT_TRUE(engine::tween::isPlaying(at("Spinner"))) << "loops endlessly";
+}
+
 TEST_F(ShellTest, HelperEaseNumbersAreTheLibraryCurves) {
     for (int ease : {1, 10, 21, 24}) {
         restart();

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "engine/tween/request.h"
 #include "tween/support/fixture.h"
 
 using namespace tweentest;
@@ -552,51 +551,6 @@ TEST_F(TweenTest, AnEaseNumberOutsideTheListIsAContentErrorAndRunsLinear) {
     auto errors = contentErrors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("ease number 40"), std::string::npos);
-}
-
-// ---- named requests ----------------------------------------------------------------------
-
-TEST_F(TweenTest, NamedRequestsOfTheHelperComponents) {
-    GameObject& parent = make("Tray");
-    parent.transform().setLocalPosition({1, 0, 0});
-    GameObject& mover = make("Mover", &parent);
-    mover.transform().setLocalPosition({0, 0, 3});
-    tween::request(mover, tween::Request::MoveTo,
-                   {{"x", 2.0f},
-                    {"y", 1.0f},
-                    {"islocal", true},
-                    {"time", 1.0f},
-                    {"easetype", 21},
-                    {"delay", 0.5f},
-                    {"looptype", "pingpong"}});
-    GameObject& scaler = make("Scaler");
-    scaler.transform().setLocalScale({0, 0, 1});
-    tween::request(scaler, tween::Request::ScaleFrom,
-                   {{"x", 1.0f}, {"y", 1.0f}, {"time", 0.5f}, {"easetype", 21}, {"looptype", 0}});
-    GameObject& spinner = make("Spinner");
-    tween::request(spinner, tween::Request::RotateTo,
-                   {{"z", 360.0f}, {"time", 2.0f}, {"easetype", 21}, {"looptype", "loop"}});
-    seconds(1.0f);
-    expectNear(mover.transform().localPosition(), {1, 0.5f, 3});
-    EXPECT_EQ(scaler.transform().localScale(), Vec3(0, 0, 1)) << "from 1 back to 0, once";
-    EXPECT_FALSE(tween::isPlaying(scaler));
-    EXPECT_NEAR(spinner.transform().localEulerAngles().z, 180, 1e-2);
-    seconds(1.0f); // ping-pong on its way back
-    expectNear(mover.transform().localPosition(), {1.0f, 0.5f, 3});
-    seconds(10.0f);
-    EXPECT_TRUE(tween::isPlaying(mover));
-    EXPECT_TRUE(tween::isPlaying(spinner));
-    EXPECT_TRUE(contentErrors().empty());
-}
-
-TEST_F(TweenTest, NamedRequestsDefaultToOneSecondAndTheDefaultEase) {
-    GameObject& o = make("Plain");
-    tween::request(o, tween::Request::MoveTo, {{"x", 4.0f}, {"colour", 3}, {"looptype", "twice"}});
-    seconds(0.5f);
-    EXPECT_NEAR(o.transform().position().x, 4 * 0.75f, 1e-3);
-    seconds(0.5f);
-    EXPECT_FALSE(tween::isPlaying(o));
-    EXPECT_EQ(contentErrors().size(), 2u) << "unknown name and unknown loop type";
 }
 
 } // namespace
