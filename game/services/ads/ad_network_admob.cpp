@@ -42,18 +42,57 @@ platform::ads::AdRequest AdNetworkAdmob::CreateAdRequest() const {
     return request;
 }
 
-std::string AdNetworkAdmob::UnitId(AdFormat format, const std::vector<std::string>& ids, int index,
-                                   const char* listName) const {
-    if (manager().TestAds)
-        return AdConstants::GetAdmobTestID(format == AdFormat::MREC ? AdFormat::Banner : format);
-    std::string where = std::string(listName) + "[" + std::to_string(index) + "]";
-    if (index < 0 || static_cast<size_t>(index) >= ids.size()) {
-        engine::log::warn("AdNetworkAdmob: no unit identifier at " + where + "; nothing loaded");
-        return "";
+const AdNetworkAdmob::UnitWalk& AdNetworkAdmob::Walk(AdFormat format) {
+    using A = AdNetworkAdmob;
+    static const UnitWalk walks[] = {
+        {AdFormat::Banner, "BannerIDs", &AdsManager::BannerIDs, &A::bannerIndex, &A::bannerImp,
+         &A::bannerSerial_, &A::bannerGA_},
+        {AdFormat::MREC, "MrecIDs", &AdsManager::MrecIDs, &A::mrecIndex, &A::mrecImp,
+         &A::mrecSerial_, &A::mrecGA_},
+        {AdFormat::Interstitial, "InterstitialIDs", &AdsManager::InterstitialIDs, &A::interIndex,
+         &A::interImp, &A::interSerial_, &A::interGA_},
+        {AdFormat::Rewarded, "RewardedIDs", &AdsManager::RewardedIDs, &A::rewardIndex,
+         &A::rewardedImp, &A::rewardSerial_, &A::rewardGA_},
+        {AdFormat::AppOpen, "AppOpenIDs", &AdsManager::AppOpenIDs, &A::appOpenIndex, &A::appOpenImp,
+         &A::appOpenSerial_, &A::appOpenGA_},
+    };
+    for (const UnitWalk& w : walks)
+        if (w.format == format) return w;
+    return walks[0];
+}
+
+std::string AdNetworkAdmob::StartRequest(const UnitWalk& walk, int& serial) {
+    const int index = this->*walk.index;
+    const std::vector<std::string>& ids = manager().*walk.ids;
+    std::string id;
+    if (manager().TestAds) {
+        id = AdConstants::GetAdmobTestID(walk.format == AdFormat::MREC ? AdFormat::Banner
+                                                                       : walk.format);
+    } else {
+        const std::string where = std::string(walk.listName) + "[" + std::to_string(index) + "]";
+        if (index < 0 || static_cast<size_t>(index) >= ids.size()) {
+            engine::log::warn("AdNetworkAdmob: no unit identifier at " + where +
+                              "; nothing loaded");
+            return "";
+        }
+        id = ids[static_cast<size_t>(index)];
+        if (id.empty()) {
+            engine::log::warn("AdNetworkAdmob: " + where + " is empty; nothing loaded");
+            return "";
+        }
     }
-    if (ids[static_cast<size_t>(index)].empty())
-        engine::log::warn("AdNetworkAdmob: " + where + " is empty; nothing loaded");
-    return ids[static_cast<size_t>(index)];
+    this->*walk.impression = {index, id, walk.format};
+    serial = ++(this->*walk.serial);
+    this->*walk.reportsToGameAnalytics = logGA_ILRD;
+    return id;
+}
+
+bool AdNetworkAdmob::NextUnit(const UnitWalk& walk) {
+    int& index = this->*walk.index;
+    ++index;
+    if (static_cast<size_t>(index) < (manager().*walk.ids).size()) return true;
+    index = 0;
+    return false;
 }
 
 // ---- banner -----------------------------------------------------------------------------
@@ -69,16 +108,14 @@ void AdNetworkAdmob::ShowBanner() {
 
 void AdNetworkAdmob::RequestBanner() {
     auto& m = manager();
-    std::string id = UnitId(AdFormat::Banner, m.BannerIDs, bannerIndex, "BannerIDs");
+    int serial = 0;
+    const std::string id = StartRequest(Walk(AdFormat::Banner), serial);
     if (id.empty()) return;
     auto& sdk = platform::primaryAds();
     int width = m.AdmobBannerSize == BannerWidth::Half ? 320 : sdk.fullWidth();
     auto size = sdk.anchoredAdaptiveBannerSize(sdk.orientation(), width);
     if (bannerView) bannerView->destroy();
     bannerView.reset();
-    bannerImp = {bannerIndex, id, AdFormat::Banner};
-    int serial = ++bannerSerial_;
-    bannerGA_ = logGA_ILRD;
     platform::ads::BannerListener l;
     l.onFailedToLoad = onMainThread(this, [serial](AdNetworkAdmob& a, std::string e) {
         if (a.bannerSerial_ == serial) a.BannerView_OnAdFailedToLoad(e);
@@ -98,8 +135,7 @@ void AdNetworkAdmob::ResetBanner() {
 }
 
 void AdNetworkAdmob::BannerView_OnAdFailedToLoad(const std::string&) {
-    ++bannerIndex;
-    if (static_cast<size_t>(bannerIndex) < manager().BannerIDs.size())
+    if (NextUnit(Walk(AdFormat::Banner)))
         RequestBanner();
     else
         ResetBanner();
@@ -148,13 +184,11 @@ void AdNetworkAdmob::ShowMREC() {
 
 void AdNetworkAdmob::RequestMREC() {
     auto& m = manager();
-    std::string id = UnitId(AdFormat::MREC, m.MrecIDs, mrecIndex, "MrecIDs");
+    int serial = 0;
+    const std::string id = StartRequest(Walk(AdFormat::MREC), serial);
     if (id.empty()) return;
     if (mrecView) mrecView->destroy();
     mrecView.reset();
-    mrecImp = {mrecIndex, id, AdFormat::MREC};
-    int serial = ++mrecSerial_;
-    mrecGA_ = logGA_ILRD;
     platform::ads::BannerListener l;
     l.onFailedToLoad = onMainThread(this, [serial](AdNetworkAdmob& a, std::string e) {
         if (a.mrecSerial_ == serial) a.MrecView_OnAdFailedToLoad(e);
@@ -172,8 +206,7 @@ void AdNetworkAdmob::ResetMrec() {
 }
 
 void AdNetworkAdmob::MrecView_OnAdFailedToLoad(const std::string&) {
-    ++mrecIndex;
-    if (static_cast<size_t>(mrecIndex) < manager().MrecIDs.size()) {
+    if (NextUnit(Walk(AdFormat::MREC))) {
         RequestMREC();
     } else {
         manager().DestroyMREC();
@@ -208,13 +241,10 @@ void AdNetworkAdmob::DestroyMREC() {
 // ---- interstitial -----------------------------------------------------------------------
 
 void AdNetworkAdmob::RequestInterstitial() {
-    std::string id =
-        UnitId(AdFormat::Interstitial, manager().InterstitialIDs, interIndex, "InterstitialIDs");
+    int serial = 0;
+    const std::string id = StartRequest(Walk(AdFormat::Interstitial), serial);
     if (id.empty()) return;
     if (interstitialAd) interstitialAd->destroy();
-    interImp = {interIndex, id, AdFormat::Interstitial};
-    int serial = ++interSerial_;
-    interGA_ = logGA_ILRD;
     platform::ads::FullScreenListener l;
     l.onClosed = onMainThread(this, [serial](AdNetworkAdmob& a) {
         if (a.interSerial_ == serial) a.InterstitialAd_OnAdClosed();
@@ -247,11 +277,8 @@ void AdNetworkAdmob::InterstitialAd_OnAdClosed() {
 }
 
 void AdNetworkAdmob::InterstitialAd_OnAdFailedToLoad(const std::string&) {
-    ++interIndex;
-    if (static_cast<size_t>(interIndex) < manager().InterstitialIDs.size())
-        RequestInterstitial();
-    else
-        interIndex = 0; // rests until the manager asks again
+    if (NextUnit(Walk(AdFormat::Interstitial))) RequestInterstitial();
+    // else it rests at the first until the manager asks again
 }
 
 void AdNetworkAdmob::InterstitialAd_OnPaidEvent(const AdValue& value) {
@@ -265,12 +292,10 @@ void AdNetworkAdmob::InterstitialAd_OnAdDidRecordImpression() {
 // ---- rewarded ---------------------------------------------------------------------------
 
 void AdNetworkAdmob::RequestRewardedAd() {
-    std::string id = UnitId(AdFormat::Rewarded, manager().RewardedIDs, rewardIndex, "RewardedIDs");
+    int serial = 0;
+    const std::string id = StartRequest(Walk(AdFormat::Rewarded), serial);
     if (id.empty()) return;
     if (rewardedAd) rewardedAd->destroy();
-    rewardedImp = {rewardIndex, id, AdFormat::Rewarded};
-    int serial = ++rewardSerial_;
-    rewardGA_ = logGA_ILRD;
     platform::ads::FullScreenListener l;
     l.onClosed = onMainThread(this, [serial](AdNetworkAdmob& a) {
         if (a.rewardSerial_ == serial) a.RewardedAd_OnAdClosed();
@@ -305,11 +330,7 @@ void AdNetworkAdmob::RewardedAd_OnAdClosed() {
 }
 
 void AdNetworkAdmob::RewardedAd_OnAdFailedToLoad(const std::string&) {
-    ++rewardIndex;
-    if (static_cast<size_t>(rewardIndex) < manager().RewardedIDs.size())
-        RequestRewardedAd();
-    else
-        rewardIndex = 0;
+    if (NextUnit(Walk(AdFormat::Rewarded))) RequestRewardedAd();
 }
 
 void AdNetworkAdmob::RewardedAd_OnPaidEvent(const AdValue& value) {
@@ -328,12 +349,10 @@ void AdNetworkAdmob::RewardedAd_OnAdDidRecordImpression() {
 // ---- app-open ---------------------------------------------------------------------------
 
 void AdNetworkAdmob::RequestAppOpenAd() {
-    std::string id = UnitId(AdFormat::AppOpen, manager().AppOpenIDs, appOpenIndex, "AppOpenIDs");
+    int serial = 0;
+    const std::string id = StartRequest(Walk(AdFormat::AppOpen), serial);
     if (id.empty()) return;
     LoadingAppOpen = true;
-    appOpenImp = {appOpenIndex, id, AdFormat::AppOpen};
-    int serial = ++appOpenSerial_;
-    appOpenGA_ = logGA_ILRD;
     auto& sdk = platform::primaryAds();
     sdk.loadAppOpen(
         id, sdk.orientation(), CreateAdRequest(),
@@ -400,11 +419,7 @@ void AdNetworkAdmob::LoadNextAppOpen() {
     m_IsShowingAppOpenAd = false;
     if (appOpenAd) appOpenAd->destroy();
     appOpenAd.reset();
-    ++appOpenIndex;
-    if (static_cast<size_t>(appOpenIndex) < manager().AppOpenIDs.size())
-        RequestAppOpenAd();
-    else
-        appOpenIndex = 0;
+    if (NextUnit(Walk(AdFormat::AppOpen))) RequestAppOpenAd();
 }
 
 void AdNetworkAdmob::DestroyAppOpen() {

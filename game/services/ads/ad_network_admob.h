@@ -80,10 +80,25 @@ public:
 
     void lateUpdate() override { RefreshBanner(); }
 
+    // One format's walk over its ordered unit identifiers: where its list, position, last
+    // impression, request number and analytics flag live.
+    struct UnitWalk {
+        AdFormat format;
+        const char* listName;
+        std::vector<std::string> AdsManager::*ids;
+        int AdNetworkAdmob::*index;
+        AdImpressionData AdNetworkAdmob::*impression;
+        int AdNetworkAdmob::*serial;
+        bool AdNetworkAdmob::*reportsToGameAnalytics;
+    };
+
 private:
-    // The identifier at `index` of a list, or the test unit; "" (logged) when there is none.
-    std::string UnitId(AdFormat format, const std::vector<std::string>& ids, int index,
-                       const char* listName) const;
+    static const UnitWalk& Walk(AdFormat format);
+    // A request of the format starts: the identifier at its position (or the test unit), the
+    // impression noted, a new request number. "" (logged) when there is no identifier.
+    std::string StartRequest(const UnitWalk& walk, int& serial);
+    // A load failed: the next identifier if there is one (true), else back to the first.
+    bool NextUnit(const UnitWalk& walk);
     void ResetBanner();
     void ResetMrec();
     void ReportRevenue(const AdImpressionData& imp, const platform::ads::AdValue& value,
