@@ -3,7 +3,8 @@
 #include <cstdlib>
 
 #include "engine/core/engine.h"
-#include "platform/ads/simulated_sdks.h"
+#include "platform/ads/simulated_mediation_sdk.h"
+#include "platform/ads/simulated_primary_sdk.h"
 #include "platform/jobs.h"
 #include "platform/screen_capture.h"
 

@@ -7,7 +7,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "platform/ads/simulated_sdks.h"
+#include "platform/ads/simulated_mediation_sdk.h"
+#include "platform/ads/simulated_primary_sdk.h"
 #include "platform/events.h"
 #include "platform/sim_thread.h"
 
