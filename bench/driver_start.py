@@ -4,7 +4,9 @@
 
     python3 bench/driver_start.py [--launches 15] [--commands 2000] [--content DIR]
 
-SALON_BIN names the binary (default build/salon). Budget: median start under 300 ms.
+SALON_BIN names the game's binary (default build/salon); the command costs run on the fixture
+scene in salon_e2e beside it (the game with the driver's test fixtures). Budget: median start
+under 300 ms.
 """
 
 import argparse
@@ -92,6 +94,10 @@ def main():
           " -- %s the %d ms budget" % (args.content or "game content", len(times), median,
                                        min(times), max(times), verdict, BUDGET_MS))
 
+    fixtures = os.path.join(os.path.dirname(binary), "salon_e2e")
+    if not os.access(fixtures, os.X_OK):
+        raise SystemExit("driver_start: no salon_e2e beside %s" % binary)
+    binary = fixtures
     get = {"cmd": "get", "path": "Board", "component": "DriverFixtureProbe", "field": "count"}
     micros, _ = command_cost(binary, args.commands, get)
     print("driver get (round trip, %d commands): %.1f us each" % (args.commands, micros))

@@ -51,6 +51,8 @@ add_library(salon_game STATIC ${GAME_SRC})
 target_link_libraries(salon_game PUBLIC salon_engine salon_platform PRIVATE salon_warnings)
 
 file(GLOB DRIVER_SRC CONFIGURE_DEPENDS ${SALON_ROOT}/app/driver/*.cpp)
+# The browser tests drive the fixture components in the one web build.
+list(APPEND DRIVER_SRC ${SALON_ROOT}/tests/e2e/driver_fixtures.cpp)
 add_library(salon_driver STATIC ${DRIVER_SRC})
 target_link_libraries(salon_driver PUBLIC salon_platform salon_engine PRIVATE salon_warnings)
 
