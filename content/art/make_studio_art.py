@@ -247,7 +247,8 @@ def hairstyles():
     save("h1_sleek", CW, CH, noline(strands(range(120, 330, 22), 130, 400, "#f7d3a4", 6)), scale=0.5)
     curls = [(220, 130, 64), (150, 160, 56), (290, 160, 56), (110, 230, 50), (330, 230, 50), (104, 300, 46),
              (336, 300, 46), (120, 370, 44), (320, 370, 44), (180, 390, 42), (260, 390, 42)]
-    save("h1_curls", CW, CH, hair(" ".join(A.circ_d(x, y, r) for x, y, r in curls), STYLE_HAIR)
+    save("h1_curls", CW, CH, hair("M110,240 C110,150 330,150 330,240 L330,380 L110,380 Z " +
+                                  " ".join(A.circ_d(x, y, r) for x, y, r in curls), STYLE_HAIR)
          + noline("".join(path(f"M{x - r * 0.5},{y} a{r * 0.5},{r * 0.5} 0 1,1 {r * 0.6},{r * 0.3}", "none",
                                f'stroke="{STYLE_SHADE}" stroke-width="5" opacity="0.7"') for x, y, r in curls)), scale=0.5)
     # hairstyle 2: a messy bob, six brushed locks, then the neat bob

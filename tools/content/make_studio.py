@@ -131,12 +131,11 @@ def item_list(list_name, pictures, method, vertical=True):
 def hairstyles():
     at = L.CHARACTER_AT
     def pieces(kind, base, base_cut, names):
-        component = {"type": kind, "Style2Hair": [f"Styles/{kind}Style/Pieces/{n}" for n, _ in names]}
+        component = {"type": kind, "Style2Hair": [f"Back/Styles/{kind}Style/Pieces/{n}" for n, _ in names]}
         if base_cut:
             component["AfterScessorSprite"] = base_cut
         return obj(f"{kind}Style", [component], [obj("Pieces", children=[
-            obj("Base", [sprite(base, 1)])] + [obj(n, [sprite(p, 2)], active=False) for n, p in names])],
-            at=at)
+            obj("Base", [sprite(base, 1)])] + [obj(n, [sprite(p, 2)], active=False) for n, p in names])])
     sides = [(f"Lock{k}", f"studio/lock_{'left' if k % 2 == 0 else 'right'}_{k // 2}") for k in range(6)]
     spark = lambda k, p: obj(f"Spark{k}", [sprite("studio/sparkle", 6),
                                           {"type": "TweenScaleHelper", "EndPoint": [1.4, 1.4, 1],
@@ -144,17 +143,16 @@ def hairstyles():
                             at=rel(p, at))
     circle = L.GUIDES["circularArrow"]
     hair1 = obj("Hair1Style", [{
-        "type": "Hair1", "Hair2": "Styles/Hair1Style/Hair2", "Hair3": "Styles/Hair1Style/Hair3",
-        "SHair1": "Styles/Hair1Style/SHair1", "SHair2": "Styles/Hair1Style/SHair2",
-        "StraightArrowAnim": "Styles/Hair1Style/StraightHint",
-        "CircularArrowAnim": "Styles/Hair1Style/CircularHint"}], [
+        "type": "Hair1", "Hair2": "Back/Styles/Hair1Style/Hair2", "Hair3": "Back/Styles/Hair1Style/Hair3",
+        "SHair1": "Back/Styles/Hair1Style/SHair1", "SHair2": "Back/Styles/Hair1Style/SHair2",
+        "StraightArrowAnim": "Back/Styles/Hair1Style/StraightHint",
+        "CircularArrowAnim": "Back/Styles/Hair1Style/CircularHint"}], [
         obj("Hair2", [sprite("studio/h1_long", 1)]),
-        obj("Hair3", [sprite("studio/h1_curls", 1)], active=False),
+        obj("Hair3", [sprite("studio/h1_curls", 4)], active=False),  # over the sleek strands
         obj("SHair1", [sprite("studio/h1_frizz", 2)]),
         obj("SHair2", [sprite("studio/h1_sleek", 3)], active=False),
         obj("StraightHint", children=[spark(k, L.GUIDES["StraightArrow"][k * 2]) for k in range(3)]),
-        obj("CircularHint", children=[spark(k, circle[1 + 2 * k]) for k in range(3)], active=False)],
-        at=at)
+        obj("CircularHint", children=[spark(k, circle[1 + 2 * k]) for k in range(3)], active=False)])
     return obj("Styles", children=[
         hair1,
         pieces("Hair2", "studio/h2_base", None, sides + [("Done", "studio/h2_done")]),
@@ -191,14 +189,14 @@ def tools():
         "Left": "Guides/LeftArrow", "Right": "Guides/RighttArrow",
         "Straight": "Guides/StraightArrow", "Circular": "Guides/circularArrow",
         "LeftToRight2": "Guides/LeftToRight2", "LeftToRight3": "Guides/LeftToRight3",
-        "CircularHints": [f"Styles/Hair1Style/CircularHint/Spark{k}" for k in range(3)]}])
+        "CircularHints": [f"Back/Styles/Hair1Style/CircularHint/Spark{k}" for k in range(3)]}])
     blade = lambda name, rest, to: obj(name, [
         sprite("studio/blade", 9),
         {"type": "TweenRotateHelper", "enabled": False, "EndingRotation": [0, 0, to],
          "loopType": 2, "time": 0.12}], rotation=[0, 0, rest])
     scissors = tool("Scissor", "studio/scissors", [
         {"type": "SoundSource", "clip": SNIP, "loop": True},
-        {"type": "Scessor", "shampo": "Brush", "Hair1": "Styles/Hair1Style/SHair1",
+        {"type": "Scessor", "shampo": "Brush", "Hair1": "Back/Styles/Hair1Style/SHair1",
          "afterCutting1": "studio/h1_frizz_cut"}],
         [blade("BladeA", 14, -4), blade("BladeB", -14, 4)])
     return [brush, scissors]
@@ -293,10 +291,10 @@ def canvas():
         ui("Exits", (500, 100), (0, -620), [slide((0, -385), local=True)], [
             ui("MakeUpBtn", (210, 86), (-115, 0), [image("studio/btn_makeup"),
                                                    button(studio_call("MakeUpScene"))],
-               [ui("Label", (130, 50), (28, 4), [text("Make-up", 28)])]),
+               [ui("Label", (130, 50), (36, 4), [text("Make-up", 28)])]),
             ui("DressUpBtn", (210, 86), (115, 0), [image("studio/btn_dressup"),
                                                    button(studio_call("GoToDressUp"))],
-               [ui("Label", (130, 50), (28, 4), [text("Dress up", 28)])])]),
+               [ui("Label", (130, 50), (36, 4), [text("Dress up", 28)])])]),
         ui("NeedCoins", (400, 300), (0, 40), [image("shared/panel"), {"type": "CrossHandleObj"}], [
             ui("Title", (340, 60), (0, 95), [text("Not enough coins!", 34, PLUM)]),
             ui("Body", (340, 90), (0, 0), [text("Finish more looks to earn coins.", 26, PLUM)]),
@@ -323,7 +321,7 @@ def studio_manager():
          "ref_brouchPanel": "BrouchStage/Ui/Menu",
          "next_switch": "BrouchStage/Ui/NextSwitch",
          "s_brouch": [f"studio/brooch_{k}" for k in range(1, 5)],
-         "Styles": [f"Styles/Hair{k}Style" for k in range(1, 5)],
+         "Styles": [f"Back/Styles/Hair{k}Style" for k in range(1, 5)],
          "Scessor": "Scissor", "Brush2": "Brush", "LeftToRightArrow": "Guides/LeftToRight",
          "_char_vorla": "CharVorla",
          "colors": "Canvas/Colors/ColorPanel", "Button1": "Canvas/JewelleryBtn",
@@ -352,8 +350,8 @@ def scene():
         obj("Main Camera", [{"type": "Camera", "orthographicSize": 4.8,
                              "background": [1, 0.94, 0.97, 1]}], position=[0, 0, -10]),
         obj("Room", [sprite("studio/bg", -10)]),
-        obj("Back", [sprite("studio/back_3", 0)], at=L.CHARACTER_AT),
-        hairstyles(),
+        # The back view holds the hairstyles, so they go when she turns to the front.
+        obj("Back", [sprite("studio/back_3", 0)], [hairstyles()], at=L.CHARACTER_AT),
         guides(),
         *tools(),
         brooch_stage(),
