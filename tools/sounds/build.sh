@@ -76,6 +76,14 @@ synth louse_squash synth 0.12 brownnoise lowpass 1500 fade q 0.005 0.12 0.1 \
 LEVEL=-7 synth snip synth 0.05 whitenoise highpass 3000 fade q 0.001 0.05 0.04 pad 0 0.07 \
   : synth 0.05 whitenoise highpass 2400 fade q 0.001 0.05 0.04 pad 0 0.08
 
+# --- level tools: hair cutting and spa ---------------------------------------------------
+# a hiss, a rising chime, the dryer's whirr and a kiss (the scissors use the studio's snip)
+synth straightener_steam synth 1.2 whitenoise highpass 2500 lowpass 8000 tremolo 3 30
+tone gm1 0.08 1568 sine; tone gm2 0.08 1976 sine; tone gm3 0.08 2349 sine; tone gm4 0.35 3136 sine
+LEVEL=-7 join grower_magic gm1 gm2 gm3 gm4
+synth dryer_blow synth 1.5 brownnoise highpass 150 lowpass 2200 tremolo 40 15
+LEVEL=-5 synth kiss synth 0.09 pinknoise bandpass 1800 900h fade q 0.005 0.09 0.05 : synth 0.08 sine 900-1600 fade q 0.005 0.08 0.06
+
 # --- sparkles, coins, celebrations ------------------------------------------------------
 tone s1 0.09 2093 sine; tone s2 0.09 2637 sine; tone s3 0.09 3136 sine; tone s4 0.3 4186 sine
 LEVEL=-7 join sparkle_1 s1 s2 s3 s4
