@@ -208,6 +208,10 @@ TEST_F(ValidatorFixture, EachFaultGivesExactlyOneLine) {
     writeScene("HairWashing", washingScene());
     writeScene("CardMiniGame", busyScene());
     writeScene("4.DressUp", dressUpScene());
+    // A level controller with no coin bar in its scene.
+    writeScene("3.HairSPA",
+               {{"objects",
+                 {{{"name", "Spa"}, {"active", false}, {"components", {{{"type", "SpaObj"}}}}}}}});
     writeBuild(build);
 
     auto report = validate();
@@ -234,6 +238,7 @@ TEST_F(ValidatorFixture, EachFaultGivesExactlyOneLine) {
         "scene 4.DressUp, object Canvas/5, component Button, field onClick: item index 5 "
         "outside Lips_S of 3",
         "scene CardMiniGame: ",
+        "scene 3.HairSPA, object Spa, component SpaObj: no CoinsHandlerObj in the scene",
     };
     for (const auto& e : expected) {
         int hits = 0;

@@ -21,6 +21,7 @@
 #include "game/selection/character_selection.h"
 #include "game/services/ads/ad_constants.h"
 #include "game/services/ads/ads_manager.h"
+#include "game/shell/coins.h"
 #include "game/shell/keys.h"
 #include "game/washing/hair_washing.h"
 #include "game/washing/micros_movement.h"
@@ -68,6 +69,11 @@ const std::map<int, std::string> kFixedPositions = {
     {10, "6.HairBraided3"}, {11, "6.HairBraided4"}, {12, "6.HairBraided5"}};
 
 // Choice handlers that read the pressed button's name as a decimal number.
+// Components that move coins through CoinsHandlerObj (found by name: some are other
+// subsystems' and may not be in every build).
+const char* const kCoinMovers[] = {"SelectionObj", "HairCuttingObj", "SpaObj",
+                                   "BraidSelection", "CardsObj",       "DiffObj"};
+
 struct Choice {
     const char* component;
     const char* method;
@@ -262,12 +268,26 @@ private:
     // ---- structure ------------------------------------------------------------------------
 
     void inspect(const std::string& scene) {
+        checkCoinBar(scene);
         checkChoiceButtons(scene);
         checkDressUpItems(scene);
         checkWashingLists(scene);
         checkLice(scene);
         for (auto* hw : engine_->findComponents<game::HairWashing>(true))
             washings_.push_back({scene, hw->gameObject().path(), listed(hw->characters)});
+    }
+
+    // Controllers that add or take coins through the scene's coin bar need one there.
+    void checkCoinBar(const std::string& scene) {
+        if (!engine_->findComponents(game::CoinsHandlerObj::staticType(), true).empty()) return;
+        for (const char* mover : kCoinMovers) {
+            const engine::TypeInfo* type = engine::types::find(mover);
+            if (!type) continue;
+            for (auto* c : engine_->findComponents(*type, true))
+                problem("scene " + scene + ", object " + c->gameObject().path() + ", component " +
+                        mover + ": no CoinsHandlerObj in the scene, so the coins it moves go "
+                                "nowhere");
+        }
     }
 
     static std::vector<bool> listed(const std::vector<engine::Ref<engine::GameObject>>& list) {

@@ -10,7 +10,8 @@
 //   - dress-up item buttons not named by the index they pass, or passing one outside the
 //     category's list;
 //   - catalogue scenes missing, without a file, or at the wrong build position;
-//   - a screen that takes more than the allowed draw calls.
+//   - a screen that takes more than the allowed draw calls;
+//   - a level screen whose controller moves coins without a coin bar (CoinsHandlerObj).
 #pragma once
 #include <string>
 #include <vector>
