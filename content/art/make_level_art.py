@@ -254,8 +254,9 @@ def spa_art():
          + g(A.bow(330, 160)))
     long_back = "M84,280 C66,150 150,96 220,96 C290,96 374,150 356,280 L380,540 C300,556 140,556 60,540 Z"
     save("levels_spa/hair_long_back", 440, 560, A.hair_shape(long_back, "#8a5433"))
-    save("levels_spa/bubble", 60, 60, g(circle(30, 30, 24, WHITE, 'opacity="0.95"'), 'stroke-width="3"') + shine(22, 20, 7, 4)
-         + noline(circle(38, 36, 5, SKY_L)))
+    # soft foam: no outline, so bubbles heaped on each other read as one lather
+    save("levels_spa/bubble", 60, 60, noline(circle(30, 30, 26, "#dff3ff") + circle(30, 28, 22, WHITE))
+         + shine(22, 20, 7, 4) + noline(circle(38, 36, 4, SKY_L)))
     save("levels_spa/sponge", 160, 110, g(rect(10, 14, 140, 82, 26, YELLOW)) + noline("".join(circle(x, y, r, YELLOW_D) for x, y, r in
                                                                                          [(40, 40, 8), (80, 66, 6), (112, 36, 7), (126, 74, 5), (58, 78, 4)])))
     save("levels_spa/shower", 140, 180, g(path("M40,176 L56,90 L84,90 L100,176 Z", "#c8ccd8")) + g(ellipse(70, 60, 60, 40, SKY))

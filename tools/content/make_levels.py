@@ -327,11 +327,14 @@ def selection():
 
 GIRL_AT = (0, 1.7)       # the girl sprite's centre; her head's centre is 0.1 above
 STRAND_TOPS = {  # group: (x of the hairline point, y)
-    "LHair1": (-1.75, 2.55), "LHair2": (-1.36, 2.68), "LHairs3": (-0.98, 2.8),
-    "RHairs1": (1.75, 2.55), "RHairs2": (1.36, 2.68), "RHairs3": (0.98, 2.8),
+    "LHair1": (-1.85, 2.5), "LHair2": (-1.4, 2.66), "LHairs3": (-0.95, 2.8),
+    "RHairs1": (1.85, 2.5), "RHairs2": (1.4, 2.66), "RHairs3": (0.95, 2.8),
 }
 LENGTH_UNITS = [3.7, 2.8, 1.9]  # the length pictures' heights, longest first
-CONTACT_W = 0.34
+# Neighbouring contacts lie further apart than the tip is wide: a tip on two at once would
+# clear the target as it leaves the first (leaving any length clears it).
+CONTACT_W = 0.26
+TIP_RADIUS = 0.06
 STRAIGHT = {"RHairs2": "R_Hairs2", "RHairs3": "R_Hairs3", "LHair2": "L_Hairs2", "LHairs3": "L_Hairs3"}
 TOOLS = {  # name: (picture, home, collider size, tip name, tip offset)
     "Scissor": ("levels_cut/scissors_open", (0.16, -3.35), (0.9, 1.5), "ColScissor", (0, 0.66)),
@@ -343,6 +346,8 @@ TOOLS = {  # name: (picture, home, collider size, tip name, tip offset)
 def hair_group(name):
     x, y = STRAND_TOPS[name]
     right = name.startswith("R")
+    spacing = min(abs(x - x2) for n2, (x2, _) in STRAND_TOPS.items() if n2 != name)
+    assert spacing - CONTACT_W > 2 * TIP_RADIUS
     lengths = []
     for k, h in enumerate(LENGTH_UNITS):
         contact = obj("Contact", [box(CONTACT_W, 0.7 * h), {"type": "HairControll"}],
@@ -366,7 +371,7 @@ def tool(name):
     if name == "Straight":
         comps.append({"type": "Animation", "controller": "levels_straightener_steam",
                       "enabled": False})
-    tip_obj = obj(tip, [{"type": "CircleCollider", "radius": 0.12, "isTrigger": True},
+    tip_obj = obj(tip, [{"type": "CircleCollider", "radius": TIP_RADIUS, "isTrigger": True},
                         {"type": "Body"}], active=False, position=list(tip_at))
     return obj(name, comps, [tip_obj], position=list(home))
 
@@ -412,7 +417,7 @@ def hair_cutting():
         canvas([
             coin_bar(),
             back_button(),
-            next_button((180, -330), interactable=False),
+            next_button((0, 400), interactable=False),
             dim(),
             video_popup("NeedCoins", "More coins", "Watch a video for 30 coins!")])]})
 
@@ -420,7 +425,7 @@ def hair_cutting():
 # ==== 3.HairSPA =================================================================================
 
 SPA_GIRL = (0, 3.0)
-HAIR_AREA = ((0, 3.6), (3.4, 3.0))   # centre and size of the area the sponge foams
+HAIR_AREA = ((0, 4.55), (3.6, 1.6))  # the top of the hair, where the sponge foams
 TOOL_AWAY = (3.6, 1.4)               # the shower and the dryer wait right of the screen
 SPONGE_AT = (-1.75, 0.9)
 
@@ -438,7 +443,7 @@ def spa_tool(name, pic, pos, size, effect=None, **extra):
 
 
 def tool_button(name, pic, x, i, interactable):
-    return image(name, pic, (x, -372), (130, 130), comps=[
+    return image(name, pic, (x, -300), (130, 130), comps=[
         button([bind("Spa", "SpaObj", "ToolClick", i)], interactable),
         {"type": "Animation", "controller": "levels_spa_button"}])
 
@@ -492,7 +497,7 @@ def spa():
             tool_button("DryerBtn", "levels_spa/btn_dryer", 160, 2, False),
             coin_bar(),
             back_button(),
-            next_button((180, -200)),
+            next_button((0, 400)),
             dim(),
             video_popup("NeedCoins", "More coins", "Watch a video for 30 coins!")])]})
 
@@ -503,10 +508,11 @@ def animations():
     def swap(a, b):
         return {"default": "Work", "clips": {"Work": {"length": 0.25, "loop": True, "tracks": [
             {"path": "", "property": "sprite", "keys": [[0, a], [0.125, b]]}]}}}
+    # Each loop starts on the tool's own picture, so a work that ends on a loop's end leaves it.
     write("animations", "levels_scissor_snip",
-          swap("levels_cut/scissors_shut", "levels_cut/scissors_open"))
+          swap("levels_cut/scissors_open", "levels_cut/scissors_shut"))
     write("animations", "levels_straightener_steam",
-          swap("levels_cut/straightener_hot", "levels_cut/straightener"))
+          swap("levels_cut/straightener", "levels_cut/straightener_hot"))
     pulse = {"length": 0.8, "loop": True, "tracks": [{"path": "", "property": "scale", "keys": [
         [0, [1, 1, 1]], [0.4, [1.15, 1.15, 1]], [0.8, [1, 1, 1]]]}]}
     rest = {"length": 0.1, "loop": False, "tracks": [{"path": "", "property": "scale", "keys": [
