@@ -83,8 +83,8 @@ TEST_F(ShippedTest, TheMap) {
         ASSERT_NE(level->getComponent<engine::Button>(), nullptr);
         EXPECT_FALSE(level->getComponent<engine::Button>()->interactable) << level->path();
         EXPECT_TRUE(overlay->activeSelf());
-        for (const auto& file :
-             std::filesystem::directory_iterator(std::string(SALON_SOURCE_DIR) + "/content/scenes")) {
+        for (const auto& file : std::filesystem::directory_iterator(std::string(SALON_SOURCE_DIR) +
+                                                                    "/content/scenes")) {
             if (file.path().filename() == "2.Selection.json") continue;
             std::ifstream in(file.path());
             const std::string text((std::istreambuf_iterator<char>(in)), {});

@@ -71,7 +71,7 @@ const std::map<int, std::string> kFixedPositions = {
 // Choice handlers that read the pressed button's name as a decimal number.
 // Components that move coins through CoinsHandlerObj (found by name: some are other
 // subsystems' and may not be in every build).
-const char* const kCoinMovers[] = {"SelectionObj", "HairCuttingObj", "SpaObj",
+const char* const kCoinMovers[] = {"SelectionObj",   "HairCuttingObj", "SpaObj",
                                    "BraidSelection", "CardsObj",       "DiffObj"};
 
 struct Choice {
@@ -285,8 +285,9 @@ private:
             if (!type) continue;
             for (auto* c : engine_->findComponents(*type, true))
                 problem("scene " + scene + ", object " + c->gameObject().path() + ", component " +
-                        mover + ": no CoinsHandlerObj in the scene, so the coins it moves go "
-                                "nowhere");
+                        mover +
+                        ": no CoinsHandlerObj in the scene, so the coins it moves go "
+                        "nowhere");
         }
     }
 
