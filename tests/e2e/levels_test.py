@@ -154,6 +154,7 @@ class Player:
 
     def hair_cutting(self, play):
         g = self.g
+        arrived = g.stats()["frame"]  # the scene's second frame (load answers after its first)
         start = self.coins()
         self.step(0.3)
         self.shot("cut_start") if play else None
@@ -174,10 +175,14 @@ class Player:
                             field="sprite")["value"]
             assert picture == "levels_cut/straight_0", picture
             self.shot("cut_after_straightener")
-        t = g.stats()["frame"]
+        waited = self.coins() == start
         while self.coins() == start:
-            self.step(0.1)
-            assert g.stats()["frame"] - t < 12 * 60, "no award"
+            g.step(frames=1)
+            assert g.stats()["frame"] - arrived < 12 * 60, "no award"
+        if waited:
+            # 8.35 s after the scene started: its first frame came a frame before `arrived`.
+            paid_after = (g.stats()["frame"] - arrived + 1) / 60
+            assert abs(paid_after - 8.35) <= 2 / 60, "30 coins after %.3f s" % paid_after
         self.step(5)
         assert self.coins() == start + 30, "30 once"
         self.click("Canvas/NextBtn")

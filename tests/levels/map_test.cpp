@@ -332,6 +332,24 @@ TEST_F(MapTest, ThePageViewerTurnsFourPagesBetweenItsArrows) {
     EXPECT_TRUE(contentErrors().empty());
 }
 
+TEST_F(MapTest, AnUnsetArrowOrPageIsSkipped) {
+    openMap();
+    auto& viewer = comp<game::ScrollerItemMove>("Canvas/Viewer");
+    viewer.next.reset();
+    viewer.items[2].reset();
+    for (int i = 0; i < 3; ++i)
+        viewer.NextClicked();
+    EXPECT_EQ(viewer.count, 3);
+    EXPECT_TRUE(at("Canvas/Viewer/Page3").activeSelf());
+    EXPECT_FALSE(at("Canvas/Viewer/Page0").activeSelf());
+    EXPECT_TRUE(at("Canvas/Viewer/Next").activeSelf()) << "not ours to hide any more";
+    viewer.prev.reset();
+    viewer.PrevClicked();
+    EXPECT_EQ(viewer.count, 2);
+    EXPECT_FALSE(at("Canvas/Viewer/Page3").activeSelf());
+    EXPECT_TRUE(contentErrors().empty());
+}
+
 TEST_F(MapTest, TheViewerCoversTheMapForTwoSecondsThenAsksForAnInterstitial) {
     game::AnalyticsManager::PlacementName.clear();
     openMap();

@@ -240,6 +240,31 @@ TEST_F(SpaTest, TheShowerTreatsOnlyWhileMovingAndPausesHeldStill) {
     EXPECT_GT(wet.color.a, resting);
 }
 
+TEST_F(SpaTest, HeldStillTheDryerPausesAndItsSoundGoesOn) {
+    openSpa();
+    finishSponge();
+    finishShower();
+    bringIn("DryerBtn");
+    const Vec3 home = at("Dryer").transform().position();
+    press(home.xy());
+    frames(1);
+    moveTo({home.x - 0.1f, home.y + 0.15f});
+    frames(2);
+    EXPECT_NEAR(alpha("Long"), 0.35f * kDt, 1e-6f);
+    EXPECT_NEAR(alpha("LongBack"), 0.35f * kDt, 1e-6f);
+    EXPECT_EQ(sounds("Sounds/Dryer"), std::vector<std::string>{"Sounds/Dryer dryer"});
+    EXPECT_EQ(particleLog_.back(), "Dryer/Effect play");
+    frames(250);
+    const float resting = alpha("Long");
+    frames(30);
+    EXPECT_FLOAT_EQ(alpha("Long"), resting);
+    EXPECT_EQ(sounds("Sounds/Dryer").back(), "Sounds/Dryer dryer") << "not stopped";
+    release();
+    frames(1);
+    EXPECT_EQ(sounds("Sounds/Dryer").back(), "Sounds/Dryer stop");
+    EXPECT_FLOAT_EQ(alpha("Long"), resting);
+}
+
 TEST_F(SpaTest, OutsideTheHairBoxTheShowerMovesButDoesNotTreat) {
     openSpa();
     finishSponge();
@@ -418,20 +443,64 @@ TEST_F(SpaTest, NoBubbleTemplateStillCountsTheFrames) {
     EXPECT_EQ(contentErrors().size(), 1u) << "one line, not one a frame";
 }
 
-TEST_F(SpaTest, AShowerWithoutItsColliderStillRetiresAndEndsFully) {
-    openSpa({.showerCollider = false});
+TEST_F(SpaTest, ARetirementWithoutItsColliderRemovesTheDragAndTheEndRunsFully) {
+    openSpa();
     finishSponge();
     bringIn("ShowerBtn");
-    EXPECT_EQ(logLines("field").size() + logLines("method start").size(), 1u)
-        << "the tool lacks its collider: logged when its drag starts";
-    // The tool cannot be pressed without a collider; the treatment's end still runs fully
-    // when it comes (by the component's own drag step here).
-    auto& d = *drag("Shower");
-    EXPECT_TRUE(d.inert());
-    d.OnEnableFalse();
+    press(at("Shower").transform().position().xy());
     frames(1);
-    EXPECT_EQ(drag("Shower"), nullptr);
+    // The collider goes while the shower is held (a content fault); the drag goes on.
+    engine::destroy(*at("Shower").getComponent<engine::BoxCollider>());
+    for (int f = 0; f < 400 && drag("Shower"); ++f) {
+        moveTo({0.8f * std::cos(f * 0.15f), 3.0f + 0.8f * std::sin(f * 0.15f)});
+        frames(1);
+    }
+    EXPECT_EQ(drag("Shower"), nullptr) << "retired all the same";
     EXPECT_EQ(logLines("method OnEnableFalse").size(), 1u);
+    EXPECT_EQ(contentErrors().size(), 1u);
+    // The rest of the end ran.
+    EXPECT_EQ(coins(), 20);
+    EXPECT_FLOAT_EQ(alpha("Foam"), 0);
+    EXPECT_FALSE(at("WinkedEye").activeSelf());
+    EXPECT_FALSE(scaling("ShowerBtn"));
+    EXPECT_TRUE(interactable("DryerBtn"));
+    release();
+    frames(1);
+}
+
+TEST_F(SpaTest, AToolWithoutItsEffectIsLoggedAndStaysInert) {
+    json scene = spaScene();
+    for (auto& o : scene["objects"])
+        if (o["name"] == "Dryer") o.erase("children");
+    open("3.HairSPA", scene);
+    finishSponge();
+    finishShower();
+    bringIn("DryerBtn");
+    EXPECT_EQ(logLines("method start").size(), 1u) << "a first child (its particle effect)";
+    ASSERT_NE(drag("Dryer"), nullptr);
+    EXPECT_TRUE(drag("Dryer")->inert());
+    const Vec3 at0 = at("Dryer").transform().position();
+    scrub("Dryer", 30);
+    EXPECT_EQ(at("Dryer").transform().position(), at0) << "it cannot be picked up";
+    EXPECT_FLOAT_EQ(alpha("Long"), 0);
+}
+
+TEST_F(SpaTest, AGrabDuringTheJumpHomeKeepsTheToolUnderTheFinger) {
+    openSpa();
+    bringIn("SpongeBtn");
+    const Vec3 home = at("Sponge").transform().position();
+    carry(home.xy(), {home.x + 1.5f, home.y}, 10);
+    frames(4); // jumping home
+    const Vec3 midway = at("Sponge").transform().position();
+    ASSERT_GT(midway.x, home.x + 0.2f);
+    press(midway.xy());
+    frames(20);
+    EXPECT_GT(at("Sponge").transform().position().x, home.x + 0.2f) << "not home: held";
+    EXPECT_EQ(comp<engine::Sprite>("Sponge").order, 50);
+    release();
+    frames(15);
+    EXPECT_NEAR((at("Sponge").transform().position() - home).length(), 0, 1e-4f);
+    EXPECT_EQ(comp<engine::Sprite>("Sponge").order, 20);
 }
 
 TEST_F(SpaTest, NoCoinBarPaysNothingAndTheLevelGoesOn) {
