@@ -6,13 +6,16 @@
 //   onRelease.raise();                     // calls a snapshot of the handlers, in order
 //   onRelease.remove(id);                  // any thread; a raise under way keeps its snapshot
 //
-// The handler list is an immutable snapshot replaced by a compare-and-swap loop, so a
-// subscriber never blocks the raiser and a raise never sees a half-changed list. A handler
-// removed while a raise runs may still be called by that raise, once.
+// The handler list is an immutable snapshot: a change builds a new list and swaps the
+// pointer under a short lock (nothing but the pointer is touched under it), so a raise never
+// sees a half-changed list and calls its handlers with no lock held. A handler removed while
+// a raise runs may still be called by that raise, once. (A lock, not an atomic shared_ptr:
+// the browser build's standard library has none.)
 #pragma once
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace engine {
@@ -48,12 +51,12 @@ public:
         return found;
     }
     bool empty() const {
-        auto l = list_.load(std::memory_order_acquire);
+        auto l = snapshot();
         return !l || l->empty();
     }
     // Calls every handler of the present snapshot; nothing when there are none.
     void raise() const {
-        auto l = list_.load(std::memory_order_acquire);
+        auto l = snapshot();
         if (!l) return;
         for (const Entry& e : *l)
             e.fn();
@@ -66,15 +69,23 @@ private:
     };
     using List = std::vector<Entry>;
 
+    std::shared_ptr<const List> snapshot() const {
+        std::lock_guard g(lock_);
+        return list_;
+    }
+    // Builds the next list from a snapshot outside the lock; a change that lost a race with
+    // another runs again on the newer list.
     template <class Change> void update(Change&& change) {
-        std::shared_ptr<const List> seen = list_.load(std::memory_order_acquire);
+        std::shared_ptr<const List> seen = snapshot();
         for (;;) {
             auto next = seen ? std::make_shared<List>(*seen) : std::make_shared<List>();
             change(*next);
-            std::shared_ptr<const List> fresh = std::move(next);
-            if (list_.compare_exchange_weak(seen, fresh, std::memory_order_acq_rel,
-                                            std::memory_order_acquire))
+            std::lock_guard g(lock_);
+            if (list_ == seen) {
+                list_ = std::move(next);
                 return;
+            }
+            seen = list_;
         }
     }
     static std::atomic<Id>& nextId() {
@@ -82,7 +93,8 @@ private:
         return id;
     }
 
-    std::atomic<std::shared_ptr<const List>> list_;
+    mutable std::mutex lock_;
+    std::shared_ptr<const List> list_;
 };
 
 } // namespace engine

@@ -59,12 +59,13 @@ void SelectionObj::drift(GameObject& decoration) {
 }
 
 engine::Task SelectionObj::CloudMover() {
-    // Drifts under way keep going: each new one starts over them.
-    std::erase_if(drifts_, [](const Drift& d) { return !d.move.isPlaying(); });
-    for (const auto& decoration : {Cloud1, Cloud2, Mini1, Mini2})
-        if (decoration) drift(*decoration);
-    co_await engine::wait(kCloudPause);
-    startCoroutine(CloudMover(), "CloudMover");
+    for (;;) {
+        // Drifts under way keep going: each new one starts over them.
+        std::erase_if(drifts_, [](const Drift& d) { return !d.move.isPlaying(); });
+        for (const auto& decoration : {Cloud1, Cloud2, Mini1, Mini2})
+            if (decoration) drift(*decoration);
+        co_await engine::wait(kCloudPause);
+    }
 }
 
 // ---- choosing a level ---------------------------------------------------------------------

@@ -1,11 +1,14 @@
-"""The salon line on the shipped content, played through the driver as a player would: from
-a fresh install through the consent popup, the splash and the menu, the salon entry, the
+"""The salon line on the shipped content, played through the driver as a player plays it:
+by touch alone (tap, click, drag), waiting, stepping, screenshots and reading state. From a
+fresh install through the consent popup, the splash and the menu, the salon entry, the
 character and hairstyle screens, every washing stage by drags and taps, to the scene the
-hairstyle leads to. Every full-screen ad that shows is closed with `ad close` (or watched,
-for the video that opens the second character). A screenshot of every screen goes to
-build/artifacts/screens/, with the draw calls of each and the ads closed in
-summary.json, and
-tools/contact_sheet.sh makes one labelled sheet of them.
+hairstyle leads to. Every full-screen ad that shows is closed by tapping its close box once
+it appears; the video that opens the second character is watched to its end, then closed
+by a tap. No setting of state, no calls, no scene loads and no ad shortcuts on the way
+(player_path_rules_test.py keeps them out of this file).
+
+A screenshot of every screen goes to build/artifacts/screens/, with the draw calls of each
+and the ads met in summary.json; tools/contact_sheet.sh makes one labelled sheet of them.
 """
 
 import json
@@ -19,20 +22,18 @@ from driver_test import read_png
 from salon_driver import ROOT, Salon
 
 SCREENS = os.path.join(ROOT, "build", "artifacts", "screens")
-FULL_SCREEN = ("Interstitial", "Rewarded", "AppOpen")
 MAX_DRAW_CALLS = 20
 SEED = 11
 
 
 class Player:
-    """One run: the driver, the event cursor, the open full-screen ads and the screenshots."""
+    """One run: the driver, the event cursor, the ads met and the screenshots."""
 
     def __init__(self, game, run):
         self.g = game
         self.run = run
         self.cursor = 0
-        self.open_ads = 0
-        self.shown = []   # full-screen formats shown, in order
+        self.met = []     # full-screen ads closed by a tap, in order: "AppOpen", ...
         self.seen = []    # every event read so far
         self.shots = 0
         self.draw_calls = {}
@@ -42,26 +43,45 @@ class Player:
     def read_events(self):
         answer = self.g.events(since=self.cursor)
         self.cursor = answer["next"]
-        for e in answer["events"]:
-            self.seen.append(e)
-            if e["kind"] == "ad_show" and e.get("format") in FULL_SCREEN:
-                self.open_ads += 1
-                self.shown.append(e["format"])
-            elif e["kind"] == "ad_closed" and e.get("format") in FULL_SCREEN:
-                self.open_ads = max(0, self.open_ads - 1)
+        self.seen.extend(answer["events"])
         return answer["events"]
-
-    def close_ads(self):
-        self.read_events()
-        while self.open_ads > 0:
-            self.g.ad(action="close")
-            self.g.step(frames=2)
-            self.read_events()
 
     def events_of(self, kind, **match):
         self.read_events()
         return [e for e in self.seen
                 if e["kind"] == kind and all(e.get(k) == v for k, v in match.items())]
+
+    def ad_on_screen(self):
+        screen = self.g.ad_screen()
+        return screen if screen["showing"] else None
+
+    def tap_close_box(self, watch=False):
+        """Waits until the ad on screen shows its close box (with `watch`, until it has run
+        its length), taps the box, and returns the format closed."""
+        ad = self.ad_on_screen()
+        assert ad, "no ad on screen"
+        wait = ad["closeAfter"] - ad["shownFor"]
+        if watch:
+            wait = max(wait, ad["length"] - ad["shownFor"])
+        if wait > 0:
+            self.g.step(seconds=wait + 0.05)
+            ad = self.ad_on_screen()
+        assert ad["closable"], "the close box shows after %s s" % ad["closeAfter"]
+        x, y = ad["closeBox"]
+        tapped = self.g.tap(x=x, y=y, space="screen")
+        assert tapped["ad"] == "the %s ad" % kind_name(ad["format"]), tapped
+        self.g.step(frames=2)
+        self.met.append(ad["format"])
+        return ad["format"]
+
+    def close_ads(self):
+        """Closes, by tapping its close box, every full-screen ad that is on screen."""
+        for _ in range(10):
+            if not self.ad_on_screen():
+                self.read_events()
+                return
+            self.tap_close_box()
+        raise AssertionError("ads keep coming: %s" % self.met)
 
     # ---- playing --------------------------------------------------------------------------
 
@@ -86,7 +106,7 @@ class Player:
         calls = self.g.stats()["drawCalls"]
         self.draw_calls[name] = calls
         assert 0 < calls <= MAX_DRAW_CALLS, "%s: %d draw calls" % (name, calls)
-        return calls
+        return os.path.join(SCREENS, name)
 
     def coins(self):
         return self.g.prefs(key="TotalCoins")["value"]
@@ -102,17 +122,17 @@ class Player:
         return [self.g.find(path=p)["position"][:2] for p in paths]
 
     def sweep(self, tool, points):
-        """Presses the tool, carries it over the points a frame each, lets go."""
+        """Presses the tool where it lies, carries it over the points a frame each, lets go."""
         self.close_ads()
-        x, y = self.g.find(path=tool)["position"][:2]
-        hit = self.g.pointer(action="down", x=x, y=y)["hit"]
-        assert hit == tool, "pressed %s, landed on %r" % (tool, hit)
-        for px, py in points:
-            self.g.pointer(action="move", x=px, y=py)
-        self.g.pointer(action="up", x=points[-1][0], y=points[-1][1])
+        answer = self.g.drag(path=tool, via=points[:-1], to=points[-1],
+                             seconds=len(points) / 60.0)
+        assert answer["hit"] == tool, "pressed %s, landed on %r" % (tool, answer["hit"])
 
     def tool_done(self, tool, component):
         return component not in self.g.find(path=tool)["components"]
+
+    def kills(self):
+        return self.g.get(path="Comb", component="Combdrag", field="laceCounter")["value"]
 
     def wash(self, character):
         """The washing stages by drags and taps, up to the making button."""
@@ -139,23 +159,24 @@ class Player:
         self.step(1.5)
         assert self.g.find(path="LiceBoard")["activeInHierarchy"], "the lice board popped up"
         self.shot("washing_lice_board")
-        kills = 0
-        for _ in range(8):
+        for _ in range(40):
             for child in self.g.children(path="LiceBoard/Lice")["children"]:
-                kills = self.g.get(path="Comb", component="Combdrag", field="laceCounter")["value"]
-                if kills >= 19 or not self.g.find(path="LiceBoard")["activeInHierarchy"]:
+                if self.kills() >= 19 or not self.g.find(path="LiceBoard")["activeInHierarchy"]:
                     break
-                louse = "LiceBoard/Lice/" + child["name"]
-                x, y = self.g.find(path=louse)["position"][:2]
                 self.close_ads()
-                self.g.pointer(action="down", x=x, y=y)
-                self.g.pointer(action="up", x=x, y=y)
-            kills = self.g.get(path="Comb", component="Combdrag", field="laceCounter")["value"]
-            if kills >= 19:
+                # A louse under another is refused (the one on top would take the finger).
+                self.g.attempt("click", path="LiceBoard/Lice/" + child["name"])
+            if self.kills() >= 19:
                 break
-        assert kills == 19, "lice tapped away: %d of 19" % kills
+            self.step(0.2)  # the ones left crawl out from under the others
+        assert self.kills() == 19, "lice tapped away: %d of 19" % self.kills()
         self.step(1.5)
         self.shot("washing_done")
+
+
+def kind_name(fmt):
+    return {"AppOpen": "app-open", "Interstitial": "interstitial", "Rewarded": "rewarded",
+            "Banner": "banner", "MREC": "MREC"}[fmt]
 
 
 def fresh_game():
@@ -171,45 +192,85 @@ class ContentLine(unittest.TestCase):
         for f in os.listdir(SCREENS):
             if f.endswith(".png") or f == "summary.json":
                 os.remove(os.path.join(SCREENS, f))
-        cls.summary = {"drawCalls": {}, "adsClosed": {}}
+        cls.summary = {"drawCalls": {}, "adsClosedByTap": {}}
 
     @classmethod
     def tearDownClass(cls):
         with open(os.path.join(SCREENS, "summary.json"), "w") as f:
             json.dump(cls.summary, f, indent=1, sort_keys=True)
-        if shutil.which("montage"):
-            subprocess.run([os.path.join(ROOT, "tools", "contact_sheet.sh"), SCREENS,
-                            os.path.join(ROOT, "build", "artifacts", "contact_sheet.png")],
-                           check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([os.path.join(ROOT, "tools", "contact_sheet.sh"), SCREENS,
+                        os.path.join(ROOT, "build", "artifacts", "contact_sheet.png")],
+                       check=True, stdout=subprocess.DEVNULL)
 
     def record(self, p):
         self.summary["drawCalls"].update(p.draw_calls)
-        self.summary["adsClosed"][p.run] = p.shown
+        self.summary["adsClosedByTap"][p.run] = p.met
 
-    def launch_to_menu(self, p):
+    def launch_to_menu(self, p, linger=False):
+        """Consent, splash, menu. Accepted at once, the app-open ad loads in time to follow the
+        menu and is met by touch: a tap beneath it changes nothing, a tap on its close box
+        closes it. With `linger` the player reads the consent panel for 12 s first (the
+        app-open ad is then still loading when the menu asks, and does not show)."""
         g = p.g
         self.assertEqual(g.scene()["scene"], "Launch")
         self.assertTrue(g.find(path="Canvas/Consent")["activeInHierarchy"],
                         "the consent panel shows on a fresh install")
-        p.step(0.5)
+        g.step(seconds=0.5)
         p.shot("launch_consent")
-        g.step(seconds=12)
-        self.assertEqual(g.scene()["scene"], "Launch", "nothing leaves the launch before Accept")
+        if linger:
+            g.step(seconds=12)
+            self.assertEqual(g.scene()["scene"], "Launch",
+                             "nothing leaves the launch before Accept")
         p.read_events()
         self.assertEqual([e for e in p.seen if e["kind"].startswith("ad_")], [],
                          "no ad event before Accept")
         p.click("Canvas/Consent/Panel/AcceptBtn")
         self.assertEqual(p.pref("PrivacyPolicy"), 1)
-        p.wait_scene("GameSplash", timeout=5)
-        p.step(0.5)
+        g.wait(scene="GameSplash", timeout=5)
+        g.step(seconds=0.5)
         p.shot("game_splash")
-        p.wait_scene("menu", timeout=5)
-        p.step(2)
+        g.wait(scene="menu", timeout=5)
+        if not linger:
+            self.meet_the_app_open_ad(p)
+        g.step(seconds=0.5)
+        self.assertIsNone(p.ad_on_screen())
         p.shot("menu")
         if p.run == "run1":
             _, _, rows = read_png(os.path.join(SCREENS, "run1_%02d_menu.png" % p.shots))
             colours = {px for row in rows[::40] for px in row[::20]}
             self.assertGreater(len(colours), 40, "the menu is a real picture, not a flat colour")
+
+    def meet_the_app_open_ad(self, p):
+        """The app-open ad the menu asks for, met by touch: a click under it is refused, taps
+        beneath it reach nothing, a tap on its close box closes it."""
+        g = p.g
+        for _ in range(40):
+            if p.ad_on_screen():
+                break
+            g.step(seconds=0.25)
+        ad = p.ad_on_screen()
+        self.assertTrue(ad, "an app-open ad covers the menu")
+        self.assertEqual(ad["format"], "AppOpen")
+        refused = g.attempt("click", path="Canvas/SalonBtn")
+        self.assertFalse(refused["ok"])
+        self.assertTrue(refused["error"].startswith("the app-open ad covers Canvas/SalonBtn"),
+                        refused["error"])
+        x, y = g.find(path="Canvas/SalonBtn")["screen"]
+        loads = len(p.events_of("scene_load"))
+        for _ in range(3):  # taps beneath the ad, as a child would, all over the button
+            self.assertEqual(g.tap(x=x, y=y, space="screen")["ad"], "the app-open ad")
+        g.step(seconds=1)
+        self.assertEqual(g.scene()["scene"], "menu", "nothing beneath the ad heard the taps")
+        self.assertEqual(len(p.events_of("scene_load")), loads)
+        self.assertTrue(p.ad_on_screen()["closable"])
+        shot = p.shot("menu_app_open_ad")
+        _, _, rows = read_png(shot)
+        box = p.ad_on_screen()["closeBoxRect"]
+        cx = int(box[0] + box[2] / 2)
+        self.assertGreater(sum(rows[int(box[1]) + 3][cx][:3]), 600, "the close box is drawn")
+        self.assertEqual(p.tap_close_box(), "AppOpen")
+        self.assertIsNone(p.ad_on_screen(), "a tap on its close box closed it")
+        self.assertTrue(p.events_of("ad_closed", format="AppOpen"))
 
     def menu_to_characters(self, p):
         p.click("Canvas/SalonBtn")
@@ -239,7 +300,18 @@ class ContentLine(unittest.TestCase):
             p.step(0.5)
             p.shot("hairstyles")
             p.click("Canvas/Styles/5")
-            p.wait_scene("HairWashing")
+            g.wait(scene="HairWashing")
+            # The washing start asks for an interstitial: it covers the tools until tapped away.
+            for _ in range(20):
+                if p.ad_on_screen():
+                    break
+                g.step(seconds=0.25)
+            ad = p.ad_on_screen()
+            self.assertTrue(ad and ad["format"] == "Interstitial", "the washing's interstitial")
+            refused = g.attempt("drag", path="OilDropper", to=[0, 0])
+            self.assertTrue(refused["error"].startswith("the interstitial ad covers OilDropper"))
+            p.shot("washing_interstitial")
+            self.assertEqual(p.tap_close_box(), "Interstitial")
             self.assertEqual(p.pref("HairNumber"), 5)
             p.wash(3)
             self.assertEqual(p.coins(), 80, "the washing credits 30 coins")
@@ -251,15 +323,14 @@ class ContentLine(unittest.TestCase):
             self.assertEqual(loads, ["Launch", "GameSplash", "menu", "SalonEntry",
                                      "CharacterSelection_vorla", "HairSelection_vorla",
                                      "HairWashing", "6.HairBraided3"])
-            self.assertEqual(p.open_ads, 0)
+            self.assertIsNone(p.ad_on_screen())
+            self.assertEqual(p.met[:2], ["AppOpen", "Interstitial"])
             self.record(p)
 
     def test_run2_video_unlocks_character2_hairstyle2_studio(self):
         with fresh_game() as g:
             p = Player(g, "run2")
-            for network in ("primary", "mediation"):
-                g.ads(network=network, format="Interstitial", fill=False)
-            self.launch_to_menu(p)
+            self.launch_to_menu(p, linger=True)
             self.menu_to_characters(p)
             p.click("Canvas/RightArrow")
             card = "Canvas/Cards/2"
@@ -267,22 +338,36 @@ class ContentLine(unittest.TestCase):
             self.assertFalse(g.get(path=card, component="Button", field="interactable")["value"])
             self.assertTrue(g.find(path=card + "/Lock")["activeInHierarchy"])
             p.shot("characters_2_locked")
-            for _ in range(40):  # the networks start a few seconds after Accept
-                if p.events_of("ad_loaded", format="Rewarded"):
-                    break
-                g.step(seconds=0.5)
-            self.assertTrue(p.events_of("ad_loaded", format="Rewarded"), "a video loaded")
-            p.click(card + "/Lock/WatchVideos")
-            for _ in range(40):
-                p.read_events()
-                if p.open_ads:
-                    break
-                g.step(seconds=0.25)
-            self.assertEqual(p.shown[-1:], ["Rewarded"])
-            g.ad(action="watch")
-            g.step(seconds=0.5)
-            p.read_events()
-            self.assertEqual(p.open_ads, 0)
+
+            def video():
+                for _ in range(40):  # a video loads a little after the last one closed
+                    if p.events_of("ad_loaded", format="Rewarded"):
+                        break
+                    g.step(seconds=0.5)
+                p.click(card + "/Lock/WatchVideos")
+                for _ in range(40):
+                    ad = p.ad_on_screen()
+                    if ad:
+                        return ad
+                    g.step(seconds=0.25)
+                self.fail("no video came")
+
+            # Closed as soon as its close box shows: no reward.
+            ad = video()
+            self.assertEqual(ad["format"], "Rewarded")
+            p.shot("characters_2_video")
+            self.assertLess(ad["closeAfter"], ad["length"])
+            self.assertEqual(p.tap_close_box(), "Rewarded")
+            p.step(0.5)
+            self.assertEqual(p.events_of("ad_reward"), [])
+            self.assertNotEqual(p.pref("ch"), 1, "a video closed early pays nothing")
+            self.assertTrue(g.find(path=card + "/Lock")["activeInHierarchy"])
+            # Watched to its end, then closed by a tap: the second character opens.
+            p.seen.clear()
+            p.cursor = g.events()["next"]
+            video()
+            self.assertEqual(p.tap_close_box(watch=True), "Rewarded")
+            p.step(0.5)
             self.assertEqual(p.pref("ch"), 1, "the reward opened the second character")
             self.assertFalse(g.find(path=card + "/Lock")["activeInHierarchy"])
             self.assertTrue(g.get(path=card, component="Button", field="interactable")["value"])
@@ -298,9 +383,7 @@ class ContentLine(unittest.TestCase):
             p.wait_scene("HairMaking")
             p.step(0.5)
             p.shot("hair_making")
-            self.assertEqual(p.events_of("ad_show", format="Interstitial"), [],
-                             "no interstitial fills")
-            self.assertEqual(p.open_ads, 0)
+            self.assertIsNone(p.ad_on_screen())
             self.record(p)
 
     def test_relaunch_with_policy_accepted_skips_the_panel(self):

@@ -1,0 +1,294 @@
+// The player's path in Chromium, by touch alone: the page's own touch screen (Playwright's
+// taps, and Chromium's touch events for drags) presses the game; the driver only steps the
+// clock and reads state. Two runs from a fresh install, as natively: consent, the menu's
+// app-open ad closed by a tap on its close box, the salon line to the end of washing for
+// character 3; and the video that opens character 2, closed early (no reward) and then
+// watched to its end, and a wash with her. No scene loads, no setting of state, no calls and
+// no ad shortcuts (tests/e2e/player_path_rules_test.py keeps them out of this file).
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { colourCount, drive, openBrowser, openGame, pagepoint, readPng, site, startServer } from "./support.mjs";
+
+let server;
+before(async () => {
+  assert.ok(fs.existsSync(path.join(site, "salon.wasm")), "build the web version first: ./run web --no-serve");
+  server = await startServer();
+});
+after(() => server && server.stop());
+
+const KIND = { AppOpen: "app-open", Interstitial: "interstitial", Rewarded: "rewarded" };
+
+// One run in a fresh browser: touch on the canvas, the driver for the clock and for reading.
+class Player {
+  constructor(page, cdp) {
+    this.page = page;
+    this.cdp = cdp;
+    this.cursor = 0;
+    this.seen = [];
+    this.met = [];
+  }
+
+  async ask(command) {
+    const a = await drive(this.page, command);
+    assert.equal(a.ok, true, `${JSON.stringify(command)}: ${a.error}`);
+    return a;
+  }
+  async step(seconds) { await this.ask({ cmd: "step", seconds }); }
+  async frames(n) { await this.ask({ cmd: "step", frames: n }); }
+  async find(p) { return this.ask({ cmd: "find", path: p }); }
+  async get(p, component, field) { return (await this.ask({ cmd: "get", path: p, component, field })).value; }
+  async pref(key) {
+    const a = await this.ask({ cmd: "prefs", key });
+    return a.exists ? a.value : null;
+  }
+  async scene() { return (await this.ask({ cmd: "scene" })).scene; }
+  async events(kind, match = {}) {
+    const a = await this.ask({ cmd: "events", since: this.cursor });
+    this.cursor = a.next;
+    this.seen.push(...a.events);
+    return this.seen.filter((e) => e.kind === kind && Object.entries(match).every(([k, v]) => e[k] === v));
+  }
+  async adOnScreen() {
+    const s = await this.ask({ cmd: "ad_screen" });
+    return s.showing ? s : null;
+  }
+
+  // A finger's tap on the canvas at a game screen point; the game sees it on the next frame.
+  async tapScreen(screen) {
+    const at = await pagepoint(this.page, screen);
+    await this.page.touchscreen.tap(at.x, at.y);
+    await this.frames(2);
+  }
+  async tap(p) {
+    const o = await this.find(p);
+    assert.equal(o.activeInHierarchy, true, `${p} is shown`);
+    await this.tapScreen(o.screen);
+  }
+  // A finger pressed at the first screen point, moved through the others a frame each, lifted.
+  async dragScreen(points) {
+    const touch = async (type, p) => {
+      const at = p ? await pagepoint(this.page, p) : null;
+      await this.cdp.send("Input.dispatchTouchEvent", { type, touchPoints: at ? [{ x: at.x, y: at.y }] : [] });
+    };
+    await touch("touchStart", points[0]);
+    await this.frames(1);
+    for (const p of points.slice(1)) {
+      await touch("touchMove", p);
+      await this.frames(1);
+    }
+    await touch("touchEnd", null);
+    await this.frames(1);
+  }
+
+  // Waits for the ad's close box (with `watch`, for its end), taps it; the format closed.
+  async tapCloseBox(watch = false) {
+    let ad = await this.adOnScreen();
+    assert.ok(ad, "an ad is on screen");
+    let wait = ad.closeAfter - ad.shownFor;
+    if (watch) wait = Math.max(wait, ad.length - ad.shownFor);
+    if (wait > 0) {
+      await this.step(wait + 0.05);
+      ad = await this.adOnScreen();
+    }
+    assert.equal(ad.closable, true, "its close box shows");
+    const closed = (await this.events("ad_closed", { format: ad.format })).length;
+    await this.tapScreen(ad.closeBox);
+    // (Another ad may follow at once: the app-open ad the return to the game asks for.)
+    assert.equal((await this.events("ad_closed", { format: ad.format })).length, closed + 1,
+      `a tap on the close box closed the ${KIND[ad.format]} ad`);
+    this.met.push(ad.format);
+    return ad.format;
+  }
+  async closeAds() {
+    for (let i = 0; i < 10; ++i) {
+      if (!(await this.adOnScreen())) return;
+      await this.tapCloseBox();
+    }
+    assert.fail("ads keep coming");
+  }
+  async waitForAd(seconds = 10) {
+    for (let t = 0; t < seconds; t += 0.25) {
+      const ad = await this.adOnScreen();
+      if (ad) return ad;
+      await this.step(0.25);
+    }
+    return null;
+  }
+  async waitScene(scene) {
+    await this.ask({ cmd: "wait", scene, timeout: 30 });
+  }
+
+  // ---- washing by touch ----------------------------------------------------------------
+
+  async targets(field) {
+    const paths = await this.get("Hub", "References", field);
+    const out = [];
+    for (const p of paths) out.push((await this.find(p)).screen);
+    return out;
+  }
+  async sweep(tool, points) {
+    await this.closeAds();
+    const from = (await this.find(tool)).screen;
+    await this.dragScreen([from, ...points]);
+  }
+  async kills() { return this.get("Comb", "Combdrag", "laceCounter"); }
+
+  async wash(character) {
+    const n = String(character);
+    await this.step(2.5);
+    await this.closeAds();
+    for (const [tool, component, field] of [
+      ["OilDropper", "Drag", "OilMask" + n], ["ShampooBottle", "ShampoDrag", "ShampoDrops" + n],
+      ["Sponge", "spongeDrage", "shampoBubbles" + n], ["Shower", "showerDrag", "shampoBubbles" + n],
+      ["Towel", "TowelDrag", "waterDrops" + n]]) {
+      await this.sweep(tool, await this.targets(field));
+      await this.step(2.2);
+      await this.closeAds();
+      if (tool !== "Towel")
+        assert.ok(!(await this.find(tool)).components.includes(component), `${tool}: its stage ended`);
+    }
+    await this.step(5);
+    await this.closeAds();
+    const goal = (await this.find("combCollider")).screen;
+    const comb = (await this.find("Comb")).screen;
+    const path = [];
+    for (let i = 1; i <= 20; ++i)
+      path.push([comb[0] + ((goal[0] - comb[0]) * i) / 20, comb[1] + ((goal[1] - comb[1]) * i) / 20]);
+    await this.sweep("Comb", path);
+    await this.step(1.5);
+    assert.equal((await this.find("LiceBoard")).activeInHierarchy, true, "the lice board popped up");
+    for (let round = 0; round < 40 && (await this.kills()) < 19; ++round) {
+      const lice = (await this.ask({ cmd: "children", path: "LiceBoard/Lice" })).children;
+      for (const louse of lice) {
+        if ((await this.kills()) >= 19) break;
+        await this.closeAds();
+        const o = await this.find("LiceBoard/Lice/" + louse.name);
+        if (o.localScale[0] < 0.9) continue; // squashed: shrinking away
+        await this.tapScreen(o.screen);
+      }
+      await this.step(0.2);
+    }
+    assert.equal(await this.kills(), 19, "the 19 lice tapped away");
+    await this.step(1.5);
+    await this.closeAds();
+  }
+}
+
+async function play(seed, fn) {
+  const b = await openBrowser({ touch: true });
+  try {
+    const cdp = await b.context.newCDPSession(b.page);
+    await openGame(b.page, server.url, `?drive&seed=${seed}`);
+    await fn(new Player(b.page, cdp), b);
+    const unexpected = b.errors.filter((e) => !/status of 404/.test(e));
+    assert.deepEqual(unexpected, [], "the page logged errors");
+  } finally {
+    await b.close();
+  }
+}
+
+// Launch to the menu with the consent accepted by touch; the app-open ad that follows the
+// menu: a tap beneath it reaches nothing, a tap on its close box closes it.
+async function launchToMenu(p, meetAppOpen) {
+  assert.equal(await p.scene(), "Launch");
+  assert.equal((await p.find("Canvas/Consent")).activeInHierarchy, true, "the consent panel");
+  await p.step(0.5);
+  assert.deepEqual(await p.events("ad_request"), [], "no ad before Accept");
+  await p.tap("Canvas/Consent/Panel/AcceptBtn");
+  assert.equal(await p.pref("PrivacyPolicy"), 1);
+  await p.waitScene("menu");
+  if (meetAppOpen) {
+    const ad = await p.waitForAd();
+    assert.ok(ad && ad.format === "AppOpen", "an app-open ad covers the menu");
+    const salon = (await p.find("Canvas/SalonBtn")).screen;
+    for (let i = 0; i < 3; ++i) await p.tapScreen(salon);
+    await p.step(1);
+    assert.equal(await p.scene(), "menu", "nothing beneath the ad heard the taps");
+    assert.equal((await p.events("scene_load", { scene: "SalonEntry" })).length, 0);
+    assert.equal(await p.tapCloseBox(), "AppOpen");
+  }
+  await p.step(0.5);
+  await p.closeAds();
+}
+
+async function menuToCharacters(p) {
+  await p.tap("Canvas/SalonBtn");
+  await p.waitScene("SalonEntry");
+  await p.step(1.2);
+  await p.closeAds();
+  await p.tap("Canvas/EnterBtn");
+  await p.waitScene("CharacterSelection_vorla");
+  assert.equal(await p.pref("TotalCoins"), 50);
+  await p.step(0.5);
+  await p.closeAds();
+}
+
+test("by touch in Chromium: the salon line to the end of washing for character 3", async () => {
+  await play(11, async (p, b) => {
+    await launchToMenu(p, true);
+    const menu = readPng(await b.page.locator("#canvas").screenshot());
+    assert.ok(colourCount(menu) > 40, "the menu is drawn");
+    await menuToCharacters(p);
+    await p.tap("Canvas/RightArrow");
+    await p.tap("Canvas/RightArrow");
+    assert.equal((await p.find("Canvas/Cards/3")).activeInHierarchy, true);
+    await p.tap("Canvas/Cards/3");
+    await p.waitScene("HairSelection_vorla");
+    assert.equal(await p.pref("CharacterNumber"), 3);
+    await p.step(0.5);
+    await p.tap("Canvas/Styles/5");
+    await p.waitScene("HairWashing");
+    assert.equal(await p.pref("HairNumber"), 5);
+    const ad = await p.waitForAd(5);
+    assert.ok(ad && ad.format === "Interstitial", "the washing's interstitial");
+    assert.equal(await p.tapCloseBox(), "Interstitial");
+    await p.wash(3);
+    assert.equal(await p.pref("TotalCoins"), 80, "the washing credits 30 coins");
+    await p.tap("Canvas/MakingBtn");
+    await p.waitScene("6.HairBraided3");
+    assert.deepEqual(p.met.slice(0, 2), ["AppOpen", "Interstitial"]);
+  });
+});
+
+test("by touch in Chromium: the video opens character 2 only when watched to its end, then a wash", async () => {
+  await play(12, async (p) => {
+    await launchToMenu(p, false);
+    await menuToCharacters(p);
+    await p.tap("Canvas/RightArrow");
+    const card = "Canvas/Cards/2";
+    assert.equal(await p.get(card, "Button", "interactable"), false, "locked on a fresh install");
+    const video = async () => {
+      for (let i = 0; i < 40 && (await p.events("ad_loaded", { format: "Rewarded" })).length === 0; ++i)
+        await p.step(0.5);
+      await p.tap(card + "/Lock/WatchVideos");
+      const ad = await p.waitForAd();
+      assert.ok(ad && ad.format === "Rewarded", "the video shows");
+      return ad;
+    };
+    const first = await video();
+    assert.ok(first.closeAfter < first.length);
+    assert.equal(await p.tapCloseBox(), "Rewarded");
+    await p.step(0.5);
+    await p.closeAds();
+    assert.deepEqual(await p.events("ad_reward"), [], "closed early: no reward");
+    assert.notEqual(await p.pref("ch"), 1);
+    assert.equal((await p.find(card + "/Lock")).activeInHierarchy, true);
+    p.seen = [];
+    await video();
+    assert.equal(await p.tapCloseBox(true), "Rewarded");
+    await p.step(0.5);
+    await p.closeAds();
+    assert.equal(await p.pref("ch"), 1, "watched to its end: the second character opens");
+    assert.equal(await p.get(card, "Button", "interactable"), true);
+    await p.tap(card);
+    await p.waitScene("HairSelection_vorla");
+    assert.equal(await p.pref("CharacterNumber"), 2);
+    await p.tap("Canvas/Styles/2");
+    await p.waitScene("HairWashing");
+    await p.wash(2);
+    await p.tap("Canvas/MakingBtn");
+    await p.waitScene("HairMaking");
+  });
+});
