@@ -45,7 +45,14 @@ std::unique_ptr<GameHost> GameHost::create(engine::Engine& engine, bool headless
     platform::setFrameReader([h = host.get()](std::vector<uint8_t>& rgba, int& w, int& ht) {
         return h->readFrame(rgba, w, ht);
     });
-    if (headless) return host;
+    if (headless) {
+#if SALON_HAVE_RENDER
+        // Headless runs draw only for pictures, but most runs take one: the GL driver loads
+        // on a worker meanwhile, so the first picture does not wait for it.
+        engine::render::prepareHeadlessContext();
+#endif
+        return host;
+    }
 #if SALON_HAVE_RENDER
     // The scene's pages decode on worker threads while the window and its context come up.
     engine::render::pageDecodes().start(host->scenePages());

@@ -3,6 +3,7 @@
 //   salon [--headless] [--frames N]          the game; headless runs N frames and exits
 //   salon --drive [--headless] ...           the automation driver on stdin/stdout
 //   common: --data DIR --seed N --size WxH --scene NAME --content DIR
+#include <malloc.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -171,6 +172,10 @@ int driveWindowed(engine::Engine& eng, app::GameHost& host, std::FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Pictures come and go with scenes (decoded pages, the driver's textures): a fixed mmap
+    // threshold keeps every large block in its own mapping, returned to the system when it is
+    // freed, instead of letting glibc raise the threshold and keep freed pages in its heaps.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     Options o;
     if (!parse(argc, argv, o)) {
         usage();

@@ -144,20 +144,6 @@ void BM_Frame_SpongeSweep(benchmark::State& state) { frameSweep(state, "Sponge",
 BENCHMARK(BM_Frame_OilSweep)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_Frame_SpongeSweep)->UseManualTime()->Iterations(2000);
 
-// Loading the scene file and building its objects (the largest scene of the build).
-void BM_LoadHairWashing(benchmark::State& state) {
-    engine::log::setEcho(false);
-    engine::Engine::Config config;
-    config.contentDir = kContent;
-    engine::Engine e(config);
-    e.scenes().loadCatalogue();
-    e.scenes().loadNow("HairWashing"); // reads and keeps the files once
-    for (auto _ : state)
-        e.scenes().loadNow("HairWashing");
-    state.counters["objects"] = double(e.objectCount());
-}
-BENCHMARK(BM_LoadHairWashing)->Unit(benchmark::kMillisecond);
-
 // ---- contacts ----------------------------------------------------------------------------
 
 struct Circle {

@@ -29,5 +29,9 @@ struct WindowOptions {
 // Null with one sentence in *error saying what is missing and what to do.
 std::unique_ptr<Context> createWindowContext(const WindowOptions& options, std::string* error);
 std::unique_ptr<Context> createHeadlessContext(int width, int height, std::string* error);
+// Starts bringing up the headless GL driver (loading and initialising it takes most of a
+// context's cost) on a worker thread, so a later createHeadlessContext() finds it ready.
+// Harmless when no context is ever made; safe to call more than once.
+void prepareHeadlessContext();
 
 } // namespace engine::render

@@ -4,6 +4,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <cstring>
+#include <future>
+#include <mutex>
 
 #include "engine/render/context.h"
 #include "engine/render/gl.h"
@@ -44,6 +46,20 @@ EGLDisplay openDisplay() {
     return EGL_NO_DISPLAY;
 }
 
+// The display being initialised ahead, if prepareHeadlessContext() was called.
+std::mutex preparing;
+std::shared_future<EGLDisplay> prepared;
+
+EGLDisplay preparedOrOpen() {
+    std::shared_future<EGLDisplay> ahead;
+    {
+        std::lock_guard lock(preparing);
+        ahead = prepared;
+    }
+    if (ahead.valid() && ahead.get() != EGL_NO_DISPLAY) return ahead.get();
+    return openDisplay();
+}
+
 class HeadlessContext final : public Context {
 public:
     ~HeadlessContext() override {
@@ -64,7 +80,7 @@ public:
                          "(apt-get install libegl1 libegl-mesa0 libgl1-mesa-dri).";
             return false;
         };
-        display_ = openDisplay();
+        display_ = preparedOrOpen();
         if (display_ == EGL_NO_DISPLAY) return failed("no display could be initialised");
         const EGLint attribs[] = {EGL_SURFACE_TYPE,
                                   EGL_PBUFFER_BIT,
@@ -123,6 +139,11 @@ private:
 };
 
 } // namespace
+
+void prepareHeadlessContext() {
+    std::lock_guard lock(preparing);
+    if (!prepared.valid()) prepared = std::async(std::launch::async, openDisplay).share();
+}
 
 std::unique_ptr<Context> createHeadlessContext(int width, int height, std::string* error) {
     auto c = std::make_unique<HeadlessContext>();

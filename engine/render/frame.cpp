@@ -46,15 +46,22 @@ void Frame::render(const draw::DrawList& list) {
     stats_ = renderer_.stats();
     last_ = list;
     haveFrame_ = true;
+    presented_ = false;
 }
 
-void Frame::present() { context_->present(); }
+void Frame::present() {
+    context_->present();
+    presented_ = true;
+}
 
 bool Frame::capture(std::vector<uint8_t>& rgba, int& w, int& h) {
     if (!haveFrame_) return false;
-    // A swapped back buffer holds nothing defined, so draw the frame again to read it.
-    target();
-    renderer_.draw(last_);
+    // A swapped back buffer holds nothing defined, so draw the frame again to read it; a
+    // frame not presented yet is still there.
+    if (presented_) {
+        target();
+        renderer_.draw(last_);
+    }
     return renderer_.readPixels(rgba, w, h);
 }
 

@@ -59,6 +59,7 @@ private:
     draw::DrawList last_;
     RenderStats stats_;
     bool haveFrame_ = false;
+    bool presented_ = false; // the back buffer no longer holds the last frame
     int screenW_ = 540, screenH_ = 960;
 };
 
