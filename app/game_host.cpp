@@ -33,6 +33,9 @@ GameHost::GameHost(engine::Engine& engine, bool headless) : engine_(engine), hea
 GameHost::~GameHost() {
     engine::input::removePointerLayer(engine_, platform::adScreen());
     platform::setFrameReader(nullptr);
+#if SALON_HAVE_RENDER
+    if (headless_) engine::render::finishPreparingHeadlessContext();
+#endif
 }
 
 std::unique_ptr<GameHost> GameHost::create(engine::Engine& engine, bool headless,

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -115,10 +116,10 @@ void BM_CallByMethodName(benchmark::State& state) {
 }
 BENCHMARK(BM_CallByMethodName);
 
+// The hot case: one handle read again and again (its slot stays in cache).
 void BM_RefDereference(benchmark::State& state) {
     auto e = makeEngine();
     auto& c = e->createObject("Target").addComponent<BenchIdle>();
-    // A table of the size of a real scene, so the slot lookup is not trivially cached.
     for (int i = 0; i < 2000; ++i)
         e->createObject("Filler");
     engine::Ref<BenchIdle> ref = &c;
@@ -128,6 +129,26 @@ void BM_RefDereference(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefDereference);
+
+// Scattered reads, as a frame's components follow their references: 2,000 handles to
+// components made in creation order, read in a shuffled order, one read an iteration.
+void BM_RefDereferenceScattered(benchmark::State& state) {
+    auto e = makeEngine();
+    std::vector<engine::Ref<BenchIdle>> refs;
+    for (int i = 0; i < 2000; ++i)
+        refs.push_back(&e->createObject("Target").addComponent<BenchIdle>());
+    std::vector<size_t> order(refs.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = (i * 7919) % order.size(); // a fixed scatter over the whole table
+    size_t k = 0;
+    for (auto _ : state) {
+        auto& ref = refs[order[k]];
+        k = k + 1 == order.size() ? 0 : k + 1;
+        ref->count++;
+        benchmark::DoNotOptimize(ref->count);
+    }
+}
+BENCHMARK(BM_RefDereferenceScattered);
 
 } // namespace
 

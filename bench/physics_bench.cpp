@@ -197,7 +197,10 @@ void BM_PointerHit(benchmark::State& state) {
     engine::Engine e{engine::Engine::Config{}};
     const int n = int(state.range(0));
     for (int i = 0; i < n; ++i) {
-        auto& o = e.createObject("S" + std::to_string(i));
+        // Appended, not prefixed: GCC 12 at -O3 reports a false -Wrestrict on "S" + string.
+        std::string name = "S";
+        name += std::to_string(i);
+        auto& o = e.createObject(name);
         o.transform().setPosition({float(i % 40) * 0.25f - 5, float(i / 40) * 0.25f - 3, 0});
         if (i % 2)
             o.addComponent<engine::CircleCollider>().radius = 0.1f;
@@ -225,7 +228,10 @@ BENCHMARK(BM_PointerHit)->Arg(1000);
 void BM_SyncTransforms(benchmark::State& state) {
     engine::Engine e{engine::Engine::Config{}};
     for (int i = 0; i < int(state.range(0)); ++i) {
-        auto& o = e.createObject("S" + std::to_string(i));
+        // Appended, not prefixed: GCC 12 at -O3 reports a false -Wrestrict on "S" + string.
+        std::string name = "S";
+        name += std::to_string(i);
+        auto& o = e.createObject(name);
         o.transform().setPosition({float(i % 40) * 0.25f, float(i / 40) * 0.25f, 0});
         o.addComponent<engine::CircleCollider>().radius = 0.1f;
     }

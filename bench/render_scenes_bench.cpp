@@ -1,6 +1,8 @@
-// Every scene of the build drawn headless with the game's atlases: frame time (fill + GL +
-// glFinish on llvmpipe), draw calls and quads per frame after the scene has run a second,
-// and the process's peak resident memory once every scene has been drawn.
+// Every scene of the build drawn headless with the game's atlases, as a player sees it: a
+// character and a hairstyle chosen (so washing shows its character and tools), the pages
+// the scene names held as the game holds them. Frame time (fill + GL + glFinish on
+// llvmpipe), draw calls and quads per frame after the scene has run a second, and the
+// process's peak resident memory once every scene has been drawn.
 //
 //   ./build/bench/bench_render_scenes [--benchmark_filter=menu]
 #include <benchmark/benchmark.h>
@@ -56,7 +58,12 @@ void drawScene(benchmark::State& state, const std::string& scene) {
     config.contentDir = kContent;
     engine::Engine eng(config);
     platform::configure({kContent, "", true});
+    eng.prefs().setInt("CharacterNumber", 3);
+    eng.prefs().setInt("HairNumber", 2);
+    eng.scenes().loadCatalogue();
     eng.scenes().loadNow(scene);
+    f->renderer().textures().usePages(
+        engine::assets::catalogue().pagesOf(eng.scenes().activeSprites()));
     eng.stepFrames(60);
     engine::draw::DrawList list;
     for (auto _ : state) {
@@ -80,7 +87,8 @@ void drawScene(benchmark::State& state, const std::string& scene) {
         if (!name.is_string()) continue;
         const std::string scene = name.get<std::string>();
         if (!std::ifstream(kContent + "/scenes/" + scene + ".json")) continue;
-        benchmark::RegisterBenchmark(("BM_Scene/" + scene).c_str(), [scene](benchmark::State& s) {
+        benchmark::RegisterBenchmark(("BM_DrawScene/" + scene).c_str(), [scene](
+                                                                            benchmark::State& s) {
             drawScene(s, scene);
         })->Unit(benchmark::kMillisecond);
     }

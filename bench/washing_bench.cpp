@@ -2,8 +2,9 @@
 //
 // Frames: the shipped HairWashing scene with every target loaded; the oil dropper (and then
 // the sponge) is held and carried along a fixed sweep over the hair, one pointer move a frame.
-// One iteration is one frame without drawing; the counters give its median and 95th percentile
-// and the engine's own update time (what the driver reports as stats.updateMicros).
+// One iteration is one frame without drawing. p95_us is the 95th percentile of the busiest
+// frames, those in which the tool counted a target; all_median_us and all_p95_us cover every
+// frame, updateMicros is the engine's own update time (the driver's stats.updateMicros).
 //
 // Contacts: the collider set of all seven characters' targets, read from the scene file, with
 // the sponge's box (turned 45 degrees, as while dragged) swept over it; ours (resting trigger
@@ -59,13 +60,17 @@ struct Percentiles {
     std::vector<double> micros, contactMicros; // every frame; frames that counted a target
     void report(benchmark::State& state, double updateMicros) {
         if (micros.empty()) return;
+        auto p95 = [](std::vector<double>& v) {
+            std::sort(v.begin(), v.end());
+            return v[std::min(v.size() - 1, v.size() * 95 / 100)];
+        };
         if (!contactMicros.empty()) {
-            std::sort(contactMicros.begin(), contactMicros.end());
-            state.counters["contact_median_us"] = contactMicros[contactMicros.size() / 2];
+            state.counters["p95_us"] = p95(contactMicros);
+            state.counters["median_us"] = contactMicros[contactMicros.size() / 2];
+            state.counters["busy_frames"] = static_cast<double>(contactMicros.size());
         }
-        std::sort(micros.begin(), micros.end());
-        state.counters["median_us"] = micros[micros.size() / 2];
-        state.counters["p95_us"] = micros[std::min(micros.size() - 1, micros.size() * 95 / 100)];
+        state.counters["all_p95_us"] = p95(micros);
+        state.counters["all_median_us"] = micros[micros.size() / 2];
         state.counters["max_us"] = micros.back();
         state.counters["updateMicros"] = updateMicros;
     }

@@ -33,5 +33,8 @@ std::unique_ptr<Context> createHeadlessContext(int width, int height, std::strin
 // context's cost) on a worker thread, so a later createHeadlessContext() finds it ready.
 // Harmless when no context is ever made; safe to call more than once.
 void prepareHeadlessContext();
+// Waits for a preparation still in flight (before the process ends: the driver must not be
+// half loaded while the process tears down).
+void finishPreparingHeadlessContext();
 
 } // namespace engine::render

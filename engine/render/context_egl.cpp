@@ -145,6 +145,15 @@ void prepareHeadlessContext() {
     if (!prepared.valid()) prepared = std::async(std::launch::async, openDisplay).share();
 }
 
+void finishPreparingHeadlessContext() {
+    std::shared_future<EGLDisplay> ahead;
+    {
+        std::lock_guard lock(preparing);
+        ahead = prepared;
+    }
+    if (ahead.valid()) ahead.wait();
+}
+
 std::unique_ptr<Context> createHeadlessContext(int width, int height, std::string* error) {
     auto c = std::make_unique<HeadlessContext>();
     if (!c->open(width, height, error)) return nullptr;
