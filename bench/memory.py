@@ -5,8 +5,9 @@ build catalogue (content/build.json) with a character and hairstyle chosen.
     python3 bench/memory.py [--frames 30]
 
 Prints the peak resident set (VmHWM, Mesa included) and the part that is ours: the peak less
-the resident code and data of the shared objects that the GL driver maps when it starts
-(Mesa's gallium and LLVM, found as the mappings that appear with the first drawn frame).
+the resident code and data of the GL driver's shared objects (Mesa's DRI driver and EGL
+back end as mapped, and every library they load that the game itself does not: LLVM,
+libdrm and the like, found with ldd).
 Budgets: peak under 150 MB, ours under 64 MB. SALON_BIN names the binary (default
 build/salon); the figures also go to $SALON_FIGURES_DIR/memory.json when that is set.
 """
@@ -51,6 +52,31 @@ def mappings(pid):
     return per_file, total
 
 
+def libraries(path):
+    """The shared objects `path` loads, by resolved path (ldd)."""
+    try:
+        out = subprocess.run(["ldd", path], capture_output=True, text=True, timeout=30).stdout
+    except (OSError, subprocess.SubprocessError):
+        return set()
+    found = set()
+    for line in out.splitlines():
+        parts = line.split("=>")
+        target = (parts[1] if len(parts) > 1 else parts[0]).split("(")[0].strip()
+        if target.startswith("/"):
+            found.add(os.path.realpath(target))
+    return found
+
+
+def driver_files(mapped, binary):
+    """The GL driver's shared objects among the mapped ones."""
+    roots = {p for p in mapped if "/dri/" in p or "libEGL_mesa" in p or "libgallium" in p}
+    ours = libraries(binary)
+    closure = set(roots)
+    for r in roots:
+        closure |= libraries(r)
+    return {p for p in mapped if os.path.realpath(p) in closure and os.path.realpath(p) not in ours}
+
+
 def peak_kb(pid):
     with open("/proc/%d/status" % pid) as f:
         for line in f:
@@ -72,15 +98,16 @@ def main():
                                 stderr=subprocess.DEVNULL)
         ask(proc, {"cmd": "prefs_set", "key": "CharacterNumber", "value": 1})
         ask(proc, {"cmd": "prefs_set", "key": "HairNumber", "value": 1})
-        before, _ = mappings(proc.pid)
         ours_max, rows = 0, []
-        driver_kb = 0
+        driver_kb, driver = 0, None
         for scene in scenes:
             ask(proc, {"cmd": "load", "scene": scene})
             ask(proc, {"cmd": "step", "frames": args.frames})
             ask(proc, {"cmd": "screenshot", "file": os.path.join(data, "shot.png")})
             per_file, total = mappings(proc.pid)
-            driver_kb = sum(kb for path, kb in per_file.items() if path not in before)
+            if driver is None:
+                driver = driver_files(per_file, binary)
+            driver_kb = sum(kb for path, kb in per_file.items() if path in driver)
             ours_max = max(ours_max, total - driver_kb)
             rows.append((scene, total, total - driver_kb))
         peak = peak_kb(proc.pid)
