@@ -1,7 +1,7 @@
 // A real first load of every scene of the build, as a player meets it: the game is running
-// (its catalogue read and its scene files parsed ahead, a character and hairstyle chosen) and
-// the scene has not been loaded in this run, so its prefabs' files are read and its objects
-// built and woken.
+// (its catalogue read, a character and hairstyle chosen) and the scene has not been loaded in
+// this run, so its file (and its prefabs' files) are read and parsed and its objects built
+// and woken.
 // One benchmark per scene, in build order; the engine is made fresh for every iteration
 // outside the timed part.
 //
@@ -34,9 +34,6 @@ void firstLoad(benchmark::State& state, const std::string& scene) {
         eng->prefs().setInt("CharacterNumber", 3);
         eng->prefs().setInt("HairNumber", 2);
         eng->scenes().loadCatalogue();
-        // The game parses the catalogue's files on a worker from start-up on; by the time a
-        // player opens a scene that has long finished.
-        eng->scenes().waitForParsedFiles();
         state.ResumeTiming();
         eng->scenes().loadNow(scene);
         state.PauseTiming();

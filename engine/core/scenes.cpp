@@ -4,47 +4,16 @@
 #include <fstream>
 #include <map>
 
-#include "engine/core/background.h"
 #include "engine/core/engine.h"
 #include "engine/core/loader.h"
 #include "nlohmann/json.hpp"
 
 namespace engine {
 
-namespace {
-
-// A scene file parsed on a worker thread: the JSON, or why it could not be read.
-struct Parsed {
-    bool readable = false;
-    nlohmann::json json;
-    std::string error; // malformed: the parser's message
-};
-
-Parsed parseFile(const std::string& path) {
-    Parsed p;
-    std::ifstream in(path);
-    if (!in) return p;
-    p.readable = true;
-    try {
-        p.json = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        p.error = e.what();
-    }
-    return p;
-}
-
-} // namespace
-
 struct Scenes::Impl {
     std::map<std::string, nlohmann::json> registeredScenes, registeredPrefabs;
     std::map<std::string, nlohmann::json> fileCache; // "scenes/x" or "prefabs/x"
     std::map<std::string, bool> missing;
-    // Parses started when the catalogue was read, by cache key; taken on first use.
-    std::map<std::string, std::future<Parsed>> parsing;
-    ~Impl() {
-        for (auto& [key, f] : parsing)
-            if (f.valid()) f.wait();
-    }
 };
 
 Scenes::Scenes(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {}
@@ -66,19 +35,6 @@ void Scenes::loadCatalogue() {
     } catch (const std::exception& e) {
         log::warn("content error: " + file + ": " + e.what());
     }
-    // Every scene file is parsed once per run, ahead, on a worker: a scene's first load then
-    // builds from the parsed form instead of reading and parsing on the frame that loads it.
-    for (const auto& name : catalogue_) {
-        const std::string key = "scenes/" + name;
-        if (impl_->fileCache.count(key) || impl_->parsing.count(key)) continue;
-        impl_->parsing[key] = inBackground([path = engine_.config().contentDir + "/scenes/" + name +
-                                                   ".json"] { return parseFile(path); });
-    }
-}
-
-void Scenes::waitForParsedFiles() {
-    for (auto& [key, f] : impl_->parsing)
-        if (f.valid()) f.wait();
 }
 
 void Scenes::setCatalogue(std::vector<std::string> names) { catalogue_ = std::move(names); }
@@ -98,40 +54,43 @@ void Scenes::registerPrefab(const std::string& name, const nlohmann::json& file)
     impl_->registeredPrefabs[name] = file;
 }
 
-static const nlohmann::json* readCached(Scenes::Impl& impl, const std::string& path,
-                                        const std::string& key) {
-    auto it = impl.fileCache.find(key);
-    if (it != impl.fileCache.end()) return &it->second;
-    if (impl.missing.count(key)) return nullptr;
-    Parsed parsed;
-    if (auto ahead = impl.parsing.find(key); ahead != impl.parsing.end()) {
-        parsed = ahead->second.get();
-        impl.parsing.erase(ahead);
-    } else {
-        parsed = parseFile(path);
-    }
-    if (!parsed.readable || !parsed.error.empty()) {
-        impl.missing[key] = true;
-        if (parsed.readable)
-            log::warn("content error: " + path + ": malformed file: " + parsed.error);
+static const nlohmann::json* readCached(std::map<std::string, nlohmann::json>& cache,
+                                        std::map<std::string, bool>& missing,
+                                        const std::string& path, const std::string& key) {
+    auto it = cache.find(key);
+    if (it != cache.end()) return &it->second;
+    if (missing.count(key)) return nullptr;
+    std::ifstream in(path);
+    if (!in) {
+        missing[key] = true;
         return nullptr;
     }
-    return &(impl.fileCache[key] = std::move(parsed.json));
+    try {
+        auto& slot = cache[key];
+        slot = nlohmann::json::parse(in);
+        return &slot;
+    } catch (const std::exception& e) {
+        cache.erase(key);
+        missing[key] = true;
+        log::warn("content error: " + path + ": malformed file: " + e.what());
+        return nullptr;
+    }
 }
 
 const nlohmann::json* Scenes::sceneFile(const std::string& name) {
     auto it = impl_->registeredScenes.find(name);
     if (it != impl_->registeredScenes.end()) return &it->second;
     if (engine_.config().contentDir.empty()) return nullptr;
-    return readCached(*impl_, engine_.config().contentDir + "/scenes/" + name + ".json",
-                      "scenes/" + name);
+    return readCached(impl_->fileCache, impl_->missing,
+                      engine_.config().contentDir + "/scenes/" + name + ".json", "scenes/" + name);
 }
 
 const nlohmann::json* Scenes::prefabFile(const std::string& name) {
     auto it = impl_->registeredPrefabs.find(name);
     if (it != impl_->registeredPrefabs.end()) return &it->second;
     if (engine_.config().contentDir.empty()) return nullptr;
-    return readCached(*impl_, engine_.config().contentDir + "/prefabs/" + name + ".json",
+    return readCached(impl_->fileCache, impl_->missing,
+                      engine_.config().contentDir + "/prefabs/" + name + ".json",
                       "prefabs/" + name);
 }
 

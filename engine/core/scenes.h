@@ -25,10 +25,8 @@ public:
     explicit Scenes(Engine& engine);
     ~Scenes();
 
-    // Reads content/build.json ({"scenes": [names in build order]}) and starts parsing every
-    // scene file of it on a worker thread (once per run; loads then take the parsed form).
+    // Reads content/build.json ({"scenes": [names in build order]}).
     void loadCatalogue();
-    void waitForParsedFiles(); // the parses started by loadCatalogue() have finished
     void setCatalogue(std::vector<std::string> names);
     const std::vector<std::string>& catalogue() const { return catalogue_; }
     int indexOf(const std::string& name) const; // -1 when absent
@@ -59,8 +57,6 @@ public:
     const nlohmann::json* sceneFile(const std::string& name);
     const nlohmann::json* prefabFile(const std::string& name);
 
-    struct Impl;
-
 private:
     void activate(const std::string& name);
     Engine& engine_;
@@ -69,6 +65,7 @@ private:
     std::vector<std::string> activeSprites_;
     std::shared_ptr<AsyncLoad> async_;
     int asyncFrames_ = 0;
+    struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<std::pair<int, std::function<void(const std::string&, const std::string&)>>>
         listeners_;
