@@ -96,24 +96,34 @@ function(salon_web_pack)
 endfunction()
 
 # The game: its content without the art sources, and what the art pipeline made of them.
+# The first download holds what the first screens need; every other atlas page and sound is
+# served on its own under a content-hashed name and fetched while the game runs
+# (tools/web/plan_assets.py).
+set(SALON_BOOT_SCENES "Launch,GameSplash,menu" CACHE STRING
+  "Scenes whose pictures and sounds come with the first download")
 file(GLOB_RECURSE GAME_CONTENT CONFIGURE_DEPENDS ${SALON_ROOT}/content/*)
 list(FILTER GAME_CONTENT EXCLUDE REGEX ".*/content/art/.*")
 file(GLOB NATIVE_ASSETS CONFIGURE_DEPENDS ${SALON_NATIVE_ASSETS}/*.png
   ${SALON_NATIVE_ASSETS}/manifest.json ${SALON_NATIVE_ASSETS}/sounds/*)
+set(BOOT_STAGE ${CMAKE_BINARY_DIR}/boot_assets)
+add_custom_command(OUTPUT ${BOOT_STAGE}/web_assets.json ${SALON_SITE_DIR}/assets.json
+  COMMAND ${Python3_EXECUTABLE} ${SALON_ROOT}/tools/web/plan_assets.py
+    --assets ${SALON_NATIVE_ASSETS} --content ${SALON_ROOT}/content --site ${SALON_SITE_DIR}
+    --stage ${BOOT_STAGE} --boot ${SALON_BOOT_SCENES}
+  DEPENDS ${SALON_ROOT}/tools/web/plan_assets.py ${GAME_CONTENT} ${NATIVE_ASSETS}
+  COMMENT "Splitting the assets: the first download and the later files" VERBATIM)
 set(game_files)
 foreach(f ${GAME_CONTENT})
   file(RELATIVE_PATH rel ${SALON_ROOT} ${f})
   list(APPEND game_files "${f}@${SALON_WEB_ROOT}/${rel}")
 endforeach()
-foreach(f ${NATIVE_ASSETS})
-  file(RELATIVE_PATH rel ${SALON_NATIVE_ASSETS} ${f})
-  list(APPEND game_files "${f}@${SALON_WEB_ROOT}/assets/${rel}")
-endforeach()
+list(APPEND game_files "${BOOT_STAGE}@${SALON_WEB_ROOT}/assets")
 if(NOT EXISTS ${SALON_NATIVE_ASSETS}/manifest.json)
   message(WARNING "${SALON_NATIVE_ASSETS}/manifest.json is missing: build the native assets "
     "first (tools/web/build.sh does); the page would draw placeholders")
 endif()
-salon_web_pack(NAME game FILES ${game_files} DEPENDS ${GAME_CONTENT} ${NATIVE_ASSETS})
+salon_web_pack(NAME game FILES ${game_files}
+  DEPENDS ${GAME_CONTENT} ${BOOT_STAGE}/web_assets.json)
 
 # The browser tests' fixture scenes.
 set(FIXTURES ${SALON_ROOT}/tests/web/fixtures/content)

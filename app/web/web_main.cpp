@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/driver/driver.h"
+#include "app/web/downloads.h"
 #include "app/web/page_bridge.h"
 #include "app/web/web_host.h"
 #include "app/web/web_ping.h"
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
     auto& eng = *game.engine;
     platform::configure({o.config.contentDir, o.config.dataDir, o.drive});
     connectEvents(eng);
+    if (o.config.contentDir == kGameContent)
+        web::downloads::follow(eng, engine::assets::assetsDir().c_str());
     if (!o.drive) {
         // A driven page keeps the recording output and the simulated ping, as --headless.
         engine::audio::useDeviceOutput();

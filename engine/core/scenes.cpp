@@ -137,12 +137,19 @@ void Scenes::removeActiveSceneChanged(int id) {
     std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
+float Scenes::readiness(const std::string& scene) const {
+    if (!readiness_) return 1;
+    return std::clamp(readiness_(scene), 0.0f, 1.0f);
+}
+
 void Scenes::afterFrame() {
     if (async_) {
-        // Reading happens over a few frames; activation waits for permission at 0.9.
+        // Reading happens over a few frames and waits for the scene's files; activation waits
+        // for permission at 0.9.
         ++asyncFrames_;
-        async_->progress = std::min(0.9f, 0.3f * static_cast<float>(asyncFrames_));
-        if (async_->progress >= 0.9f && async_->allowSceneActivation) {
+        const float ready = readiness(async_->scene);
+        async_->progress = std::min({0.9f, 0.3f * static_cast<float>(asyncFrames_), 0.9f * ready});
+        if (async_->progress >= 0.9f && ready >= 1 && async_->allowSceneActivation) {
             auto op = std::move(async_);
             async_.reset();
             pending_.clear();
@@ -153,6 +160,7 @@ void Scenes::afterFrame() {
         }
     }
     if (!pending_.empty()) {
+        if (readiness(pending_) < 1) return; // the running scene stays until the files are in
         std::string name = std::move(pending_);
         pending_.clear();
         activate(name);

@@ -47,6 +47,14 @@ public:
     int activeIndex() const;
     bool switchPending() const { return !pending_.empty() || async_ != nullptr; }
 
+    // How much of a scene's downloaded files are there (0..1); without a hook, all of them.
+    // A scene switches in only once its files are all there: a load waits for them, and an
+    // asynchronous load's progress follows them (the browser fetches later scenes' pictures
+    // while the game runs).
+    using Readiness = std::function<float(const std::string& scene)>;
+    void setReadiness(Readiness readiness) { readiness_ = std::move(readiness); }
+    float readiness(const std::string& scene) const;
+
     // Called after another scene became active (old name, new name), before the new
     // scene's starts run (they come with its first frame). The id ends the subscription.
     int onActiveSceneChanged(std::function<void(const std::string&, const std::string&)> fn);
@@ -63,6 +71,7 @@ private:
     std::vector<std::string> catalogue_;
     std::string active_, pending_;
     std::vector<std::string> activeSprites_;
+    Readiness readiness_;
     std::shared_ptr<AsyncLoad> async_;
     int asyncFrames_ = 0;
     struct Impl;

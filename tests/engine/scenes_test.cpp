@@ -278,3 +278,32 @@ TEST_F(Scenes, ALoadListsThePicturesItsFileNamesOnceEach) {
     eng().scenes().loadNow("Second");
     EXPECT_EQ(eng().scenes().activeSprites(), Lines{});
 }
+
+TEST_F(Scenes, ASceneSwitchesInOnlyOnceItsFilesAreThere) {
+    // The browser fetches a later scene's pictures while the game runs: a load waits for
+    // them and an asynchronous load's progress follows them.
+    float there = 0.5f;
+    eng().scenes().setReadiness(
+        [&](const std::string& scene) { return scene == "Second" ? there : 1.0f; });
+    eng().scenes().load("Second");
+    eng().stepFrames(5, 0.1f);
+    EXPECT_EQ(eng().scenes().activeName(), "First");
+    there = 1;
+    eng().step(0.1f);
+    EXPECT_EQ(eng().scenes().activeName(), "Second");
+
+    there = 0;
+    eng().scenes().loadNow("First");
+    auto op = eng().scenes().loadAsync("Second");
+    eng().stepFrames(5, 0.1f);
+    EXPECT_FLOAT_EQ(op->progress, 0);
+    there = 0.5f;
+    eng().step(0.1f);
+    EXPECT_FLOAT_EQ(op->progress, 0.45f);
+    EXPECT_FALSE(op->isDone);
+    there = 1;
+    eng().step(0.1f);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(eng().scenes().activeName(), "Second");
+    eng().scenes().setReadiness(nullptr);
+}

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Serves the browser build: static files with the right MIME types, gzip for whatever
-compresses, and no caching so a rebuild shows on the next reload.
+compresses; content-hashed files (assets/NAME.HASH.EXT) cached for a year, everything else
+revalidated on every load (an unchanged file answers 304), so a rebuild shows on reload.
 
     python3 tools/web/serve.py [--dir build/web/site] [--host 127.0.0.1] [--port 8080] [--quiet]
 
 Prints "serving http://HOST:PORT/" once it listens (tests wait for that line)."""
 import argparse
 import gzip
+import re
 import http.server
 import os
 import sys
@@ -27,6 +29,8 @@ TYPES = {
     ".ico": "image/x-icon",
     ".txt": "text/plain; charset=utf-8",
 }
+# Names that change with their content: safe to keep for good.
+HASHED = re.compile(r"/assets/[^/]+\.[0-9a-f]{12}\.[a-z0-9]+$")
 # Already compressed, or not worth it.
 NO_GZIP = {".png", ".ogg", ".ico"}
 MIN_GZIP_BYTES = 512
@@ -79,6 +83,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         ext = os.path.splitext(full)[1].lower()
         stat = os.stat(full)
+        etag = '"%x-%x"' % (stat.st_mtime_ns, stat.st_size)
+        hashed = bool(HASHED.search(full.replace(os.sep, "/")))
+        if self.headers.get("If-None-Match") == etag:
+            self.send_response(304)
+            self.send_header("ETag", etag)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         wants_gzip = "gzip" in self.headers.get("Accept-Encoding", "")
         compress = wants_gzip and ext not in NO_GZIP and stat.st_size >= MIN_GZIP_BYTES
         try:
@@ -96,7 +108,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if compress:
             self.send_header("Content-Encoding", "gzip")
         self.send_header("Vary", "Accept-Encoding")
-        self.send_header("Cache-Control", "no-cache")
+        self.send_header("Cache-Control",
+                         "public, max-age=31536000, immutable" if hashed else "no-cache")
+        self.send_header("ETag", etag)
         self.send_header("X-Content-Type-Options", "nosniff")
         self.end_headers()
         if body:

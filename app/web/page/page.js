@@ -2,6 +2,11 @@
 // game (salon.wasm and the asset packs) with one loading bar, puts the preference store back
 // from the browser's local storage, and shows what the game hands out (toasts, links,
 // shares, a failure in words). Module.drive(line) answers one driver line.
+//
+// The first download holds what the first screens need. The later atlas pages and sounds
+// (assets.json, made by tools/web/plan_assets.py) are fetched one at a time once the first
+// frame is drawn, the files of the scenes the running scene names first, and written into
+// the game's file system whole; the game switches to a scene once its files are there.
 "use strict";
 (function () {
   var canvas = document.getElementById("canvas");
@@ -33,6 +38,12 @@
       page.firstFrameAt = performance.now();
       loading.style.display = "none";
       readyResolve();
+      fetchLater();
+    },
+    // The game switched scenes: its files, then those of the scenes it names, come first.
+    sceneChanged: function (scene) {
+      current = scene;
+      fetchLater();
     },
     toast: function (text, longDuration) {
       toastBox.textContent = text;
@@ -201,8 +212,75 @@
     return;
   }
 
+  // ---- the later files ----
+
+  var plan = fixtures ? Promise.resolve(null)
+                      : fetch("assets.json").then(function (r) { return r.ok ? r.json() : null; },
+                                                  function () { return null; });
+  var current = query.get("scene") || "";
+  var arrived = {}, fetching = false, early = [];
+  page.laterFiles = function () { return Object.keys(arrived); };
+
+  function wanted(p) {
+    // The running scene's files, then those of the scenes it names, then build order.
+    var first = [];
+    var s = p.scenes[current];
+    if (s) {
+      first = first.concat(s.files);
+      s.next.forEach(function (n) { if (p.scenes[n]) first = first.concat(p.scenes[n].files); });
+    }
+    p.order.forEach(function (n) { if (p.scenes[n]) first = first.concat(p.scenes[n].files); });
+    p.later.forEach(function (f) { first.push(f.path); });
+    for (var i = 0; i < first.length; ++i) if (!arrived[first[i]]) return first[i];
+    return null;
+  }
+
+  function writeLater(path, bytes) {
+    var full = "/salon/assets/" + path;
+    Module.FS.mkdirTree(full.slice(0, full.lastIndexOf("/")));
+    Module.FS.writeFile(full + ".part", new Uint8Array(bytes));
+    Module.FS.rename(full + ".part", full); // the game sees a file only once it is whole
+    arrived[path] = true;
+  }
+
+  function fetchLater() {
+    if (fetching) return;
+    plan.then(function (p) {
+      if (!p || fetching) return;
+      var path = wanted(p);
+      if (!path) return;
+      var entry = p.later.filter(function (f) { return f.path === path; })[0];
+      fetching = true;
+      return fetch(entry.url).then(function (r) {
+        if (!r.ok) throw new Error(entry.url + " (" + r.status + ")");
+        return r.arrayBuffer();
+      }).then(function (bytes) {
+        writeLater(path, bytes);
+        fetching = false;
+        fetchLater();
+      }, function (e) {
+        fetching = false;
+        console.warn("a later file could not be fetched: " + e.message + "; trying again");
+        setTimeout(fetchLater, 2000);
+      });
+    });
+  }
+
+  // A page opened on a later scene (?scene=) needs that scene's files before it starts.
+  var startFiles = plan.then(function (p) {
+    if (!p || !p.scenes[current]) return;
+    return Promise.all(p.scenes[current].files.map(function (path) {
+      var entry = p.later.filter(function (f) { return f.path === path; })[0];
+      return download(entry.url).then(function (bytes) { early.push([path, bytes]); });
+    }));
+  });
+  function writeEarly() { early.forEach(function (e) { writeLater(e[0], e[1]); }); }
+
+  // The program and the packs at once; the program compiles as soon as it is in, while the
+  // packs still come.
   var fetched = {};
   var wasm = download("salon.wasm");
+  var compiled = wasm.then(function (bytes) { return WebAssembly.compile(bytes); });
   var packData = Promise.all(packs.map(function (name) {
     return download(name).then(function (buffer) { fetched[name] = buffer; });
   }));
@@ -214,7 +292,7 @@
   window.Module = {
     arguments: args,
     salonPage: page,
-    preRun: [restoreStore],
+    preRun: [restoreStore, writeEarly],
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     getPreloadedPackage: function (name) {
@@ -223,9 +301,11 @@
       return buffer;
     },
     instantiateWasm: function (imports, done) {
-      wasm.then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
-        .then(function (result) { done(result.instance, result.module); },
-              function (e) { fail("The game could not start: " + e.message + "."); });
+      compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          done(instance, module);
+        });
+      }).catch(function (e) { fail("The game could not start: " + e.message + "."); });
       return {};
     },
     onRuntimeInitialized: function () { page.marks.started = performance.now(); },
@@ -246,7 +326,7 @@
   });
 
   wasm.catch(downloadFailed);
-  packData.then(function () {
+  Promise.all([packData, startFiles]).then(function () {
     page.marks.downloaded = performance.now();
     return Promise.all(packs.map(function (name) { return script(name + ".js"); }));
   }).then(function () {
