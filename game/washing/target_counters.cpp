@@ -23,22 +23,6 @@ void WashCounter::playAnimation(GameObject& target) {
     needOn<engine::Animation>(target, "target").play();
 }
 
-// Every counter registers itself as soon as it is enabled (the tools begin their stages from
-// their own start, which may run first) and starts the scene at zero.
-#define WASH_COUNTER_START(T)                                                                      \
-    void T::onEnable() { Instance = this; }                                                        \
-    void T::start() {                                                                              \
-        Instance = this;                                                                           \
-        progress.count = 0;                                                                        \
-    }
-WASH_COUNTER_START(ShampoBottle)
-WASH_COUNTER_START(Shampoo_Vorla)
-WASH_COUNTER_START(sponge)
-WASH_COUNTER_START(shower)
-WASH_COUNTER_START(towel)
-WASH_COUNTER_START(OilBottle)
-#undef WASH_COUNTER_START
-
 ShampoBottle::ShampoBottle() { on("shampoDrop").counts().then(showPicture).then(playAnimation); }
 
 Shampoo_Vorla::Shampoo_Vorla() {

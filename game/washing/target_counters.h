@@ -21,65 +21,50 @@ protected:
     static void playAnimation(engine::GameObject& target);
 };
 
-class ShampoBottle final : public WashCounter {
+// A counter the tools reach through its static Instance: registered as soon as it is enabled
+// (a tool may begin its stage from its own start, before this one's), at zero from its start.
+template <class T> class RegisteredCounter : public WashCounter {
+public:
+    static inline engine::Ref<T> Instance;
+    static T* instance() { return Instance.get(); }
+    void onEnable() override { Instance = static_cast<T*>(this); }
+    void start() override {
+        Instance = static_cast<T*>(this);
+        progress.count = 0;
+    }
+};
+
+// Each counter's rules are its constructor.
+class ShampoBottle final : public RegisteredCounter<ShampoBottle> {
     SALON_COMPONENT(ShampoBottle)
 public:
-    static inline engine::Ref<ShampoBottle> Instance;
-    static ShampoBottle* instance() { return Instance.get(); }
     ShampoBottle();
-    void onEnable() override;
-    void start() override;
 };
-
-class Shampoo_Vorla final : public WashCounter {
+class Shampoo_Vorla final : public RegisteredCounter<Shampoo_Vorla> {
     SALON_COMPONENT(Shampoo_Vorla)
 public:
-    static inline engine::Ref<Shampoo_Vorla> Instance;
-    static Shampoo_Vorla* instance() { return Instance.get(); }
     Shampoo_Vorla();
-    void onEnable() override;
-    void start() override;
 };
-
-class sponge final : public WashCounter {
+class sponge final : public RegisteredCounter<sponge> {
     SALON_COMPONENT(sponge)
 public:
-    static inline engine::Ref<sponge> Instance;
-    static sponge* instance() { return Instance.get(); }
     sponge();
-    void onEnable() override;
-    void start() override;
 };
-
-class shower final : public WashCounter {
+class shower final : public RegisteredCounter<shower> {
     SALON_COMPONENT(shower)
 public:
-    static inline engine::Ref<shower> Instance;
-    static shower* instance() { return Instance.get(); }
     shower();
-    void onEnable() override;
-    void start() override;
 };
-
-class towel final : public WashCounter {
+class towel final : public RegisteredCounter<towel> {
     SALON_COMPONENT(towel)
 public:
-    static inline engine::Ref<towel> Instance;
-    static towel* instance() { return Instance.get(); }
     towel();
-    void onEnable() override;
-    void start() override;
 };
-
 // The oil dropper's counter: reveals the oil through the spot's mask.
-class OilBottle final : public WashCounter {
+class OilBottle final : public RegisteredCounter<OilBottle> {
     SALON_COMPONENT(OilBottle)
 public:
-    static inline engine::Ref<OilBottle> Instance;
-    static OilBottle* instance() { return Instance.get(); }
     OilBottle();
-    void onEnable() override;
-    void start() override;
 };
 
 } // namespace game

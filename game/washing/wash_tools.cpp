@@ -18,12 +18,6 @@ namespace {
 const char* kEnd = "OnComplete"; // the stage ends run inside the return's OnComplete
 } // namespace
 
-stations::TargetSet& Drag::counter() const { return *OilBottle::Instance; }
-stations::TargetSet& ShampoDrag::counter() const { return *ShampoBottle::Instance; }
-stations::TargetSet& ShampooDrag_vorla::counter() const { return *Shampoo_Vorla::Instance; }
-stations::TargetSet& spongeDrage::counter() const { return *sponge::Instance; }
-stations::TargetSet& showerDrag::counter() const { return *shower::Instance; }
-stations::TargetSet& TowelDrag::counter() const { return *towel::Instance; }
 stations::TargetSet& Combdrag::counter() const {
     engine::contentError("the comb has no counted stage");
 }
@@ -59,12 +53,11 @@ engine::Task Drag::Stage() {
 
 // ---- 2 shampoo ---------------------------------------------------------------------------
 
-engine::Task ShampoDrag::Stage() {
-    co_await stageEnd();
+void ShampooTool::endShampooStage(const char* nextField) {
     steps(*this, kEnd,
           {
               [&] { leave(); },
-              [&] { slideInNext(); },
+              [&] { slideInNext(nextField); },
               [&] { readyForNext(TargetList::ShampoDrops); },
               [&] { hideBar(); },
               [&] { startNext<spongeDrage>(); },
@@ -74,20 +67,15 @@ engine::Task ShampoDrag::Stage() {
           });
 }
 
+engine::Task ShampoDrag::Stage() {
+    co_await stageEnd();
+    endShampooStage("shampo");
+}
+
 engine::Task ShampooDrag_vorla::Stage() {
     co_await stageEnd();
-    steps(*this, kEnd,
-          {
-              [&] { leave(); },
-              [&] { slideInNext("sponge"); },
-              [&] { readyForNext(TargetList::ShampoDrops); },
-              [&] { hideBar(); },
-              [&] { startNext<spongeDrage>(); },
-              [&] { hint(); },
-              [&] { praise(); },
-              [&] { retire(); },
-              [&] { hub().startCoroutine("AdsCall"); },
-          });
+    endShampooStage("sponge");
+    engine().guarded(this, kEnd, [&] { hub().startCoroutine("AdsCall"); });
 }
 
 // ---- 3 sponge ----------------------------------------------------------------------------

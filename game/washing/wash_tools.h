@@ -1,12 +1,23 @@
 // The washing tools, in the order the scene plays them. Each says how it differs from the
 // shampoo bottle and lists its stage end as the steps it takes.
 #pragma once
+#include "game/washing/target_counters.h"
 #include "game/washing/wash_tool.h"
 
 namespace game {
 
+// A tool whose stage counts the character's `List` on its `Counter`, with the `S` row of
+// needed counts; `Base` is WashTool or a shared kind of tool.
+template <washing::Stage S, TargetList List, class Counter, class Base = WashTool>
+class CountedTool : public Base {
+protected:
+    washing::Stage stageRow() const override { return S; }
+    TargetList countedList() const override { return List; }
+    stations::TargetSet& counter() const override { return *Counter::Instance; }
+};
+
 // The oil dropper opens the scene; while `interactable` is false it ignores the pointer.
-class Drag final : public WashTool {
+class Drag final : public CountedTool<washing::Stage::Oil, TargetList::OilMask, OilBottle> {
     SALON_COMPONENT(Drag)
 public:
     static inline bool interactable = false;
@@ -14,48 +25,44 @@ public:
     void SetFillBarValueForOil(); // the oil stage's start
 
 protected:
-    washing::Stage stageRow() const override { return washing::Stage::Oil; }
-    TargetList countedList() const override { return TargetList::OilMask; }
-    stations::TargetSet& counter() const override;
     bool acceptsPointer() const override { return interactable && WashTool::acceptsPointer(); }
     engine::Task Stage() override;
 };
 
-class ShampoDrag final : public WashTool {
+// Both shampoo bottles end their stage alike; their next tool's field has its own name.
+class ShampooTool : public WashTool {
+protected:
+    void endShampooStage(const char* nextField);
+};
+
+class ShampoDrag final : public CountedTool<washing::Stage::Shampoo, TargetList::ShampoDrops,
+                                            ShampoBottle, ShampooTool> {
     SALON_COMPONENT(ShampoDrag)
 protected:
-    washing::Stage stageRow() const override { return washing::Stage::Shampoo; }
-    TargetList countedList() const override { return TargetList::ShampoDrops; }
-    stations::TargetSet& counter() const override;
     engine::Task Stage() override;
 };
 
 // The pump bottle: its next tool is `sponge`, and its stage end asks for an interstitial.
-class ShampooDrag_vorla final : public WashTool {
+class ShampooDrag_vorla final
+    : public CountedTool<washing::Stage::ShampooVorla, TargetList::ShampoDrops, Shampoo_Vorla,
+                         ShampooTool> {
     SALON_COMPONENT(ShampooDrag_vorla)
 protected:
-    washing::Stage stageRow() const override { return washing::Stage::ShampooVorla; }
-    TargetList countedList() const override { return TargetList::ShampoDrops; }
-    stations::TargetSet& counter() const override;
     engine::Task Stage() override;
 };
 
-class spongeDrage final : public WashTool {
+class spongeDrage final
+    : public CountedTool<washing::Stage::Sponge, TargetList::shampoBubbles, sponge> {
     SALON_COMPONENT(spongeDrage)
 protected:
-    washing::Stage stageRow() const override { return washing::Stage::Sponge; }
-    TargetList countedList() const override { return TargetList::shampoBubbles; }
-    stations::TargetSet& counter() const override;
     engine::Task Stage() override;
 };
 
 // The shower plays its sound while held and shows its water stream while dragged.
-class showerDrag final : public WashTool {
+class showerDrag final
+    : public CountedTool<washing::Stage::Shower, TargetList::shampoBubbles, shower> {
     SALON_COMPONENT(showerDrag)
 protected:
-    washing::Stage stageRow() const override { return washing::Stage::Shower; }
-    TargetList countedList() const override { return TargetList::shampoBubbles; }
-    stations::TargetSet& counter() const override;
     bool turns() const override { return false; }
     void grabbed(const engine::PointerEvent& e) override;
     void dragged(const engine::PointerEvent& e) override;
@@ -68,7 +75,7 @@ private:
 
 // The towel: its stage end pops the lice up on the head and, once its own lice are out,
 // slides the comb in and opens the comb's goal.
-class TowelDrag final : public WashTool {
+class TowelDrag final : public CountedTool<washing::Stage::Towel, TargetList::waterDrops, towel> {
     SALON_COMPONENT(TowelDrag)
 public:
     ObjectList Lices; // only its length counts: the lice total and the comb's arrival
@@ -76,9 +83,6 @@ public:
     engine::Task LicesPopUps();
 
 protected:
-    washing::Stage stageRow() const override { return washing::Stage::Towel; }
-    TargetList countedList() const override { return TargetList::waterDrops; }
-    stations::TargetSet& counter() const override;
     bool turns() const override { return false; }
     void onStageStart() override;
     engine::Task Stage() override;

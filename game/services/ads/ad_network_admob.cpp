@@ -87,6 +87,25 @@ std::string AdNetworkAdmob::StartRequest(const UnitWalk& walk, int& serial) {
     return id;
 }
 
+platform::ads::FullScreenListener
+AdNetworkAdmob::FullScreenEvents(const UnitWalk& walk, int serial, void (AdNetworkAdmob::*closed)(),
+                                 void (AdNetworkAdmob::*failed)(const std::string&),
+                                 void (AdNetworkAdmob::*paid)(const AdValue&),
+                                 void (AdNetworkAdmob::*impression)()) {
+    // Closing and failing speak of one request: those of an ad replaced since are dropped.
+    auto current = [field = walk.serial, serial](AdNetworkAdmob& a) { return a.*field == serial; };
+    platform::ads::FullScreenListener l;
+    l.onClosed = onMainThread(this, [current, closed](AdNetworkAdmob& a) {
+        if (current(a)) (a.*closed)();
+    });
+    l.onFailedToLoad = onMainThread(this, [current, failed](AdNetworkAdmob& a, std::string e) {
+        if (current(a)) (a.*failed)(e);
+    });
+    l.onPaid = onMainThread(this, [paid](AdNetworkAdmob& a, AdValue v) { (a.*paid)(v); });
+    l.onImpression = onMainThread(this, [impression](AdNetworkAdmob& a) { (a.*impression)(); });
+    return l;
+}
+
 bool AdNetworkAdmob::NextUnit(const UnitWalk& walk) {
     int& index = this->*walk.index;
     ++index;
@@ -245,26 +264,25 @@ void AdNetworkAdmob::RequestInterstitial() {
     const std::string id = StartRequest(Walk(AdFormat::Interstitial), serial);
     if (id.empty()) return;
     if (interstitialAd) interstitialAd->destroy();
-    platform::ads::FullScreenListener l;
-    l.onClosed = onMainThread(this, [serial](AdNetworkAdmob& a) {
-        if (a.interSerial_ == serial) a.InterstitialAd_OnAdClosed();
-    });
-    l.onPaid =
-        onMainThread(this, [](AdNetworkAdmob& a, AdValue v) { a.InterstitialAd_OnPaidEvent(v); });
-    l.onFailedToLoad = onMainThread(this, [serial](AdNetworkAdmob& a, std::string e) {
-        if (a.interSerial_ == serial) a.InterstitialAd_OnAdFailedToLoad(e);
-    });
-    l.onImpression =
-        onMainThread(this, [](AdNetworkAdmob& a) { a.InterstitialAd_OnAdDidRecordImpression(); });
+    auto l = FullScreenEvents(Walk(AdFormat::Interstitial), serial,
+                              &AdNetworkAdmob::InterstitialAd_OnAdClosed,
+                              &AdNetworkAdmob::InterstitialAd_OnAdFailedToLoad,
+                              &AdNetworkAdmob::InterstitialAd_OnPaidEvent,
+                              &AdNetworkAdmob::InterstitialAd_OnAdDidRecordImpression);
     interstitialAd = platform::primaryAds().createInterstitial(id, std::move(l));
     interstitialAd->load(CreateAdRequest());
 }
 
-bool AdNetworkAdmob::HasInterstitial(bool doRequest) {
+bool AdNetworkAdmob::Loaded(const std::shared_ptr<platform::ads::FullScreenAd>& ad,
+                            void (AdNetworkAdmob::*request)(), bool doRequest) {
     if (!isInitialized) return false;
-    if (interstitialAd && interstitialAd->isLoaded()) return true;
-    if (doRequest) RequestInterstitial();
+    if (ad && ad->isLoaded()) return true;
+    if (doRequest) (this->*request)();
     return false;
+}
+
+bool AdNetworkAdmob::HasInterstitial(bool doRequest) {
+    return Loaded(interstitialAd, &AdNetworkAdmob::RequestInterstitial, doRequest);
 }
 
 void AdNetworkAdmob::ShowInterstitial() {
@@ -296,17 +314,10 @@ void AdNetworkAdmob::RequestRewardedAd() {
     const std::string id = StartRequest(Walk(AdFormat::Rewarded), serial);
     if (id.empty()) return;
     if (rewardedAd) rewardedAd->destroy();
-    platform::ads::FullScreenListener l;
-    l.onClosed = onMainThread(this, [serial](AdNetworkAdmob& a) {
-        if (a.rewardSerial_ == serial) a.RewardedAd_OnAdClosed();
-    });
-    l.onPaid =
-        onMainThread(this, [](AdNetworkAdmob& a, AdValue v) { a.RewardedAd_OnPaidEvent(v); });
-    l.onFailedToLoad = onMainThread(this, [serial](AdNetworkAdmob& a, std::string e) {
-        if (a.rewardSerial_ == serial) a.RewardedAd_OnAdFailedToLoad(e);
-    });
-    l.onImpression =
-        onMainThread(this, [](AdNetworkAdmob& a) { a.RewardedAd_OnAdDidRecordImpression(); });
+    auto l = FullScreenEvents(
+        Walk(AdFormat::Rewarded), serial, &AdNetworkAdmob::RewardedAd_OnAdClosed,
+        &AdNetworkAdmob::RewardedAd_OnAdFailedToLoad, &AdNetworkAdmob::RewardedAd_OnPaidEvent,
+        &AdNetworkAdmob::RewardedAd_OnAdDidRecordImpression);
     l.onUserEarnedReward =
         onMainThread(this, [](AdNetworkAdmob& a) { a.RewardedAd_OnUserEarnedReward(); });
     rewardedAd = platform::primaryAds().createRewarded(id, std::move(l));
@@ -314,10 +325,7 @@ void AdNetworkAdmob::RequestRewardedAd() {
 }
 
 bool AdNetworkAdmob::HasRewarded(bool doRequest) {
-    if (!isInitialized) return false;
-    if (rewardedAd && rewardedAd->isLoaded()) return true;
-    if (doRequest) RequestRewardedAd();
-    return false;
+    return Loaded(rewardedAd, &AdNetworkAdmob::RequestRewardedAd, doRequest);
 }
 
 void AdNetworkAdmob::ShowRewardedAd() {

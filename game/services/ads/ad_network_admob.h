@@ -99,6 +99,15 @@ private:
     std::string StartRequest(const UnitWalk& walk, int& serial);
     // A load failed: the next identifier if there is one (true), else back to the first.
     bool NextUnit(const UnitWalk& walk);
+    // Whether the full-screen ad is there to show; if not, a request when asked for.
+    bool Loaded(const std::shared_ptr<platform::ads::FullScreenAd>& ad,
+                void (AdNetworkAdmob::*request)(), bool doRequest);
+    // A full-screen ad's events, to these handlers on the main thread.
+    platform::ads::FullScreenListener
+    FullScreenEvents(const UnitWalk& walk, int serial, void (AdNetworkAdmob::*closed)(),
+                     void (AdNetworkAdmob::*failed)(const std::string&),
+                     void (AdNetworkAdmob::*paid)(const platform::ads::AdValue&),
+                     void (AdNetworkAdmob::*impression)());
     void ResetBanner();
     void ResetMrec();
     void ReportRevenue(const AdImpressionData& imp, const platform::ads::AdValue& value,
