@@ -2,9 +2,9 @@
 """Writes the dress-up scenes' SVG sources under content/art/dressup/.
 
 Items are drawn on the character canvas of make_art.py (440x560, head centre (220, 270),
-eyes at (175, 290) and (265, 290)); each item's table row says where its picture's centre
-sits on that canvas; the scene generator (tools/content/make_dressup.py) reads the same
-table to place each part at that point on every character. Rerun after editing:
+eyes at (175, 290) and (265, 290)); each category's row in PLACES says where its picture lies
+on that canvas and which point of it the part object stands on (the SVG's pivot). The scene
+generator (tools/content/make_dressup.py) reads the same table to place the parts. Rerun after editing:
     python3 content/art/make_dressup_art.py
 """
 import math
@@ -19,18 +19,45 @@ from make_art import (CORAL, INK, MINT, MINT_D, MINT_L, ORANGE, PINK, PINK_D, PI
 
 ITEMS = 6  # pictures per category
 
-# Where each category's picture sits: its size and its centre on the character canvas.
+# Each category's picture: its size, where its top left lies on the character canvas, and the
+# anchor, the canvas point its part object stands on (the picture's pivot). The anchors are
+# those of the studio's front views (Blush, Crown, EarRing, Neckless, Dress at the centre,
+# the eye shadow), so an item fits the carried character and the scene's own alike.
 PLACES = {
-    "blush": ((220, 44), (220, 332)),
-    "crown": ((160, 100), (220, 92)),
-    "dress": ((380, 120), (220, 500)),
-    "wig": ((360, 400), (220, 250)),
-    "earring": ((280, 70), (220, 334)),
-    "eyeshadow": ((180, 50), (220, 280)),
-    "lens": ((26, 26), (175, 293)),  # the left eye; the right one is 90 px to its right
-    "lips": ((70, 36), (220, 354)),
-    "necklace": ((160, 80), (220, 484)),
+    "blush": ((220, 44), (110, 310), (220, 332)),
+    "crown": ((160, 100), (140, 68), (220, 118)),
+    "dress": ((380, 280), (30, 280), (220, 280)),      # drawn in its bottom 120 px
+    "earring": ((280, 70), (80, 300), (100, 310)),     # the pair, hung from the left ear
+    "eyeshadow": ((180, 50), (130, 250), (220, 275)),
+    "necklace": ((160, 80), (140, 435), (220, 475)),
+    # The scene's own pictures: one each, placed over every character.
+    "lens": ((26, 26), (162, 280), (175, 293)),        # the left eye; the right is 90 px on
+    "lips": ((70, 36), (185, 336), (220, 354)),
+    "wig": ((360, 400), (40, 50), (220, 250)),
 }
+
+
+def anchor_offset(kind):
+    """The anchor in world units from the character canvas's centre (220, 280)."""
+    ax, ay = PLACES[kind][2]
+    return (round((ax - 220) / 100, 4), round((280 - ay) / 100, 4))
+
+
+def save_item(kind, name, body):
+    """An item picture with its pivot on the category's anchor."""
+    (w, h), (x0, y0), (ax, ay) = PLACES[kind]
+    pivot = (round((ax - x0) / w, 4), round(1 - (ay - y0) / h, 4))
+    assert 0 <= pivot[0] <= 1 and 0 <= pivot[1] <= 1, (kind, pivot)
+    save(name, w, h, body)
+    svg = os.path.join(art.ROOT, name + ".svg")
+    with open(svg) as f:
+        text = f.read()
+    if pivot != (0.5, 0.5):
+        text = text.replace("<svg ", f'<svg data-pivot="{pivot[0]:g} {pivot[1]:g}" ', 1)
+    with open(svg, "w") as f:
+        f.write(text)
+
+
 RAINBOW = [PINK, PURPLE, SKY, MINT, YELLOW, ORANGE]
 
 
@@ -52,7 +79,7 @@ def blush(i):
         extra = noline(heart(40, 22, 8, WHITE, 'opacity="0.8"') + heart(180, 22, 8, WHITE, 'opacity="0.8"'))
     if i == 5:
         extra = noline(star(28, 14, 6, 3, WHITE) + star(168, 14, 6, 3, WHITE))
-    save(f"dressup/blush_{i + 1}", 220, 44, noline(dots) + extra)
+    save_item("blush", f"dressup/blush_{i + 1}", noline(dots) + extra)
 
 
 def crown(i):
@@ -64,7 +91,7 @@ def crown(i):
     else:  # a flower band
         body = "".join(circle(24 + 28 * k, 74 - (12 if k in (2, 3) else 0), 16, RAINBOW[(i + k) % 6]) for k in range(5))
     gems = circle(80, 62, 9, CORAL if col != CORAL else SKY) + circle(44, 72, 6, WHITE) + circle(116, 72, 6, WHITE)
-    save(f"dressup/crown_{i + 1}", 160, 100, g(body + gems) + shine(60, 46, 14, 6))
+    save_item("crown", f"dressup/crown_{i + 1}", g(body + gems) + shine(60, 46, 14, 6))
 
 
 def dress(i):
@@ -84,13 +111,14 @@ def dress(i):
     else:  # a sash
         out += g(path("M70,60 L330,112 L322,120 L60,70 Z", WHITE))
     out += noline(path("M150,60 Q190,84 230,60", "none", f'stroke="{shade(col, 0.3)}" stroke-width="6"'))
-    save(f"dressup/dress_{i + 1}", 380, 120, out)
+    save(f"dressup/icon_dress_{i + 1}", 380, 120, out)  # the tray's button shows just the dress
+    save_item("dress", f"dressup/dress_{i + 1}", f'<g transform="translate(0,160)">{out}</g>')
 
 
 def default_dress():
     body = "M10,120 C12,60 70,28 130,22 L160,60 L220,60 L250,22 C310,28 368,60 370,120 Z"
-    save("dressup/default_dress", 380, 120, g(path(body, "#f4eefa"))
-         + noline(path("M150,60 Q190,84 230,60", "none", 'stroke="#d9cde6" stroke-width="6"')))
+    top = g(path(body, "#f4eefa")) + noline(path("M150,60 Q190,84 230,60", "none", 'stroke="#d9cde6" stroke-width="6"'))
+    save_item("dress", "dressup/default_dress", f'<g transform="translate(0,160)">{top}</g>')
 
 
 def scallops(cx, cy, rx, ry, n, bulge):
@@ -132,7 +160,7 @@ def wig(i):
     hair = f'<g mask="url(#face)">' + g("".join(path(d, col) for d in pieces) + path(outer, col)) + "</g>"
     edge = f'<g clip-path="url(#hair)">' + g(path(window, "none")) + "</g>"
     streak = noline(path("M120,60 Q160,40 210,46", "none", f'stroke="{WHITE}" stroke-width="10" opacity="0.45" stroke-linecap="round"'))
-    save(f"dressup/wig_{i + 1}", 360, 400, defs + hair + edge + streak)
+    save_item("wig", f"dressup/wig_{i + 1}", defs + hair + edge + streak)
 
 
 def earring(i):
@@ -143,7 +171,7 @@ def earring(i):
         if i % 3 == 1:
             return circle(x, 10, 5, col) + heart(x, 38, 14, col)
         return circle(x, 10, 5, col) + star(x, 42, 16, 7, col)
-    save(f"dressup/earring_{i + 1}", 280, 70, g(one(20) + one(260), 'stroke-width="3"'))
+    save_item("earring", f"dressup/earring_{i + 1}", g(one(20) + one(260), 'stroke-width="3"'))
 
 
 def eyeshadow(i):
@@ -151,23 +179,23 @@ def eyeshadow(i):
     def lid(x):
         return path(f"M{x - 34},34 C{x - 30},4 {x + 30},4 {x + 34},34 C{x + 20},20 {x - 20},20 {x - 34},34 Z", col, 'opacity="0.8"')
     sparkle = noline(star(45, 10, 5, 2, WHITE) + star(135, 10, 5, 2, WHITE)) if i >= 3 else ""
-    save(f"dressup/eyeshadow_{i + 1}", 180, 50, noline(lid(45) + lid(135)) + sparkle)
+    save_item("eyeshadow", f"dressup/eyeshadow_{i + 1}", noline(lid(45) + lid(135)) + sparkle)
 
 
 def no_eyeshadow():
-    save("dressup/eyeshadow_none", 180, 50, noline(rect(0, 0, 2, 2, 0, WHITE, 'opacity="0"')))
+    save_item("eyeshadow", "dressup/eyeshadow_none", noline(rect(0, 0, 2, 2, 0, WHITE, 'opacity="0"')))
 
 
 def lens(i):
     col = ["#4fb3e8", "#3fbf93", "#a77bff", "#e0558a", "#c98a5e", "#2e2540"][i]
-    save(f"dressup/lens_{i + 1}", 26, 26,
+    save_item("lens", f"dressup/lens_{i + 1}",
          noline(circle(13, 13, 12, col) + circle(13, 13, 6, "#22182f") + circle(9, 9, 4, WHITE)))
 
 
 def lips(i):
     col = ["#e0557a", "#ff4f6d", "#c13a7a", "#ff8fa8", "#a84fd6", "#f26b3a"][i]
     d = "M4,16 C14,4 26,6 35,12 C44,6 56,4 66,16 C56,32 14,32 4,16 Z"
-    save(f"dressup/lips_{i + 1}", 70, 36, g(path(d, col), 'stroke-width="3"') + noline(path("M10,16 Q35,22 60,16", "none", f'stroke="{shade(col, 0.35)}" stroke-width="3"')) + shine(24, 11, 7, 3))
+    save_item("lips", f"dressup/lips_{i + 1}", g(path(d, col), 'stroke-width="3"') + noline(path("M10,16 Q35,22 60,16", "none", f'stroke="{shade(col, 0.35)}" stroke-width="3"')) + shine(24, 11, 7, 3))
 
 
 def necklace(i):
@@ -177,7 +205,7 @@ def necklace(i):
                     for a in range(20, 170, 25)) if i in (1, 4) else ""
     pendant = [heart(80, 62, 13, PINK), circle(80, 62, 11, SKY), star(80, 62, 15, 7, YELLOW),
                circle(80, 62, 12, WHITE), heart(80, 62, 13, CORAL), star(80, 62, 15, 7, WHITE)][i]
-    save(f"dressup/necklace_{i + 1}", 160, 80, noline(chain) + g(beads + pendant, 'stroke-width="3"'))
+    save_item("necklace", f"dressup/necklace_{i + 1}", noline(chain) + g(beads + pendant, 'stroke-width="3"'))
 
 
 # ---- the screen -------------------------------------------------------------------------
@@ -234,16 +262,16 @@ def screen():
     art.round_button("dressup/btn_friends", 110, MINT, MINT_D, icon("friends"))
     art.round_button("dressup/btn_map", 100, SKY, SKY_D, icon("map"))
     # The tray behind the items, the frame of an item and the veil of a locked one.
-    save("dressup/tray", 540, 170, noline(rect(0, 14, 540, 156, 36, "#c9a8e8")) + g(rect(6, 6, 528, 150, 34, WHITE)))
-    save("dressup/tab_bar", 540, 84, noline(rect(0, 8, 540, 76, 0, "#8659e6")) + rect(0, 0, 540, 76, 0, PURPLE))
-    save("dressup/item_frame", 120, 120, noline(rect(6, 10, 108, 106, 26, "#e4d8ff")) + g(rect(6, 6, 108, 106, 26, "#fff7fb"), 'stroke-width="3"'))
+    save("dressup/tray", 540, 116, noline(rect(0, 10, 540, 106, 30, "#c9a8e8")) + g(rect(6, 6, 528, 102, 28, WHITE)))
+    save("dressup/tab_bar", 540, 72, noline(rect(0, 6, 540, 66, 0, "#8659e6")) + rect(0, 0, 540, 66, 0, PURPLE))
+    save("dressup/item_frame", 100, 100, noline(rect(5, 9, 90, 88, 22, "#e4d8ff")) + g(rect(5, 5, 90, 88, 22, "#fff7fb"), 'stroke-width="3"'))
     lock = g(path("M26,46 L26,32 C26,14 64,14 64,32 L64,46", "none", 'stroke-width="10"') + rect(14, 44, 62, 48, 12, YELLOW) + circle(45, 64, 7, INK))
-    save("dressup/item_lock", 120, 120, noline(rect(6, 6, 108, 106, 26, "#3a2650", 'opacity="0.55"'))
-         + f'<g transform="translate(38,18) scale(0.5)">{lock}</g>'
-         + noline(rect(22, 76, 76, 28, 14, "#ffffff", 'opacity="0.92"')))
+    save("dressup/item_lock", 100, 100, noline(rect(5, 5, 90, 88, 22, "#3a2650", 'opacity="0.55"'))
+         + f'<g transform="translate(32,12) scale(0.42)">{lock}</g>'
+         + noline(rect(20, 64, 60, 24, 12, "#ffffff", 'opacity="0.92"')))
     # The final popup and the cover shown while the character screen is on its way.
-    save("dressup/final_panel", 380, 280, noline(rect(8, 18, 364, 256, 40, "#c9a8e8")) + g(rect(8, 8, 364, 256, 40, WHITE))
-         + noline(rect(24, 24, 332, 64, 26, PINK_L)) + g(star(50, 56, 16, 7, YELLOW) + star(330, 56, 16, 7, YELLOW)))
+    save("dressup/final_panel", 500, 190, noline(rect(8, 16, 484, 170, 40, "#c9a8e8")) + g(rect(8, 8, 484, 170, 40, WHITE))
+         + noline(rect(24, 20, 452, 56, 26, PINK_L)) + g(star(52, 48, 15, 7, YELLOW) + star(448, 48, 15, 7, YELLOW)))
     save("dressup/ribbon", 300, 70, g(path("M10,14 L290,14 L274,36 L290,58 L10,58 L26,36 Z", PINK)))
     save("dressup/coin_tag", 76, 28, noline(rect(0, 0, 76, 28, 14, WHITE)))
 

@@ -22,12 +22,12 @@ import make_dressup_art as art  # noqa: E402  (the item pictures and their place
 PLUM = "#5a3e6b"
 WHITE = "#ffffff"
 ROOT = "DressUp"              # the prefab's root, carrying DressUpObj
-CHARACTER_AT = (0, 1.35)      # the front view's centre, as in the studio
+CHARACTER_AT = (0, 0.7)       # the front view's centre, where the studio's stands
 BANNER = 90                   # px kept free at the bottom
-TAB_BAR = 84                  # px
-TRAY = 160                    # px
-ITEM = 120                    # px, an item button
-ITEM_STEP = 128
+TAB_BAR = 72                  # px
+TRAY = 116                    # px
+ITEM = 100                    # px, an item button
+ITEM_STEP = 106
 
 # The categories in tab order: the controller's operation, its picture list, the art name,
 # the object the scene names the overlays after, and the locked items with their prices.
@@ -44,7 +44,7 @@ CATEGORIES = [
 ]
 # Drawing order of the parts and the scene's pictures.
 ORDER = {"character": 5, "blush": 6, "eyeshadow": 6, "default_dress": 6, "dress": 7,
-         "eyes": 7, "lips": 7, "lens": 8, "necklace": 8, "wig": 10, "earring": 11, "crown": 12}
+         "eyes": 7, "lips": 7, "lens": 9, "necklace": 8, "wig": 10, "earring": 11, "crown": 12}
 
 
 def dump(value, indent=0):
@@ -72,10 +72,9 @@ def picture(kind, i):
     return "dressup/%s_%d" % (kind, i + 1)
 
 
-def offset(kind, dx=0):
-    """Where a part's picture sits, in world units from the character's centre."""
-    (cx, cy) = art.PLACES[kind][1]
-    return [r((cx + dx - 220) / 100), r((280 - cy) / 100)]
+def offset(kind):
+    """Where a part's object stands, in world units from the character's centre."""
+    return list(art.anchor_offset(kind))
 
 
 # ---- objects ----------------------------------------------------------------------------
@@ -194,17 +193,19 @@ def overlay_name(label, i):
 
 def item_button(q, i):
     operation, _, kind, label, locked = CATEGORIES[q]
-    (w, h) = art.PLACES[kind][0]
-    k = min(96 / w, 96 / h) if kind != "lens" else 3
-    children = [image("Icon", picture(kind, i), (0, 0), (r(w * k), r(h * k)), raycast=False)]
+    icon, (w, h) = picture(kind, i), art.PLACES[kind][0]
+    if kind == "dress":
+        icon, (w, h) = "dressup/icon_dress_%d" % (i + 1), (380, 120)
+    k = min(80 / w, 80 / h) if kind != "lens" else 2.6
+    children = [image("Icon", icon, (0, 0), (r(w * k), r(h * k)), raycast=False)]
     if i in locked:
         name = overlay_name(label, i)
         me = path("Canvas", "Panels", "Panel%d" % q, "Items", str(i), name)
         children.append(image(name, "dressup/item_lock", (0, 0), (ITEM, ITEM), comps=[
             button([dress_up("CoinsLockBtn_Click", locked[i]),
                     dress_up("GetName_Click", {"object": me})])], children=[
-            image("Coin", "shared/coin", (-24, -30), (24, 24), raycast=False),
-            text("Price", str(locked[i]), (10, -30), (56, 26), 24)]))
+            image("Coin", "shared/coin", (-20, -25), (20, 20), raycast=False),
+            text("Price", str(locked[i]), (8, -25), (48, 22), 20)]))
     return image(str(i), "dressup/item_frame", (12 + ITEM / 2 + ITEM_STEP * i, 0), (ITEM, ITEM),
                  anchor=(0, 0.5), comps=[button([dress_up(operation, i)], i not in locked)],
                  children=children)
@@ -222,10 +223,10 @@ def panel(q):
 
 
 def tab_bar():
-    tabs = [image("Tab%d" % q, "dressup/tab_" + CATEGORIES[q][2], (-232 + 58 * q, 0), (56, 56),
+    tabs = [image("Tab%d" % q, "dressup/tab_" + CATEGORIES[q][2], (-232 + 58 * q, 0), (54, 54),
                   comps=[button([dress_up("MainGrids_Click", q)])]) for q in range(9)]
     # The Next button rides on the bar, so the final show hides it with the bar.
-    nxt = image("Nextbtn", "shared/btn_next", (-64, 712), (104, 104), anchor=(1, 1),
+    nxt = image("Nextbtn", "shared/btn_next", (-62, 738), (100, 100), anchor=(1, 1),
                 comps=[button([dress_up("LoadFinalScene")])], scale=[0, 0, 0])
     return image("mainGrid", "dressup/tab_bar", (0, BANNER + TAB_BAR / 2), (540, TAB_BAR),
                  anchor=(0.5, 0), children=tabs + [nxt])
@@ -254,15 +255,16 @@ def canvas():
              "OnRewardComplete": [bind(path("Canvas", "CoinBar"), "CoinsHandlerObj",
                                        "Coins_Add", 30)]}],
               children=[text("Label", "+30", (44, 2), (130, 64), 40, WHITE)])])
-    final = image("FinalPopup", "dressup/final_panel", (0, -255), (380, 280), active=False,
+    # Below the character, where the trays were: she stays in sight.
+    final = image("FinalPopup", "dressup/final_panel", (0, -298), (500, 190), active=False,
                   children=[
-                      text("Title", "You look amazing!", (0, 92), (340, 56), 34),
-                      image("Friends", "dressup/btn_friends", (-80, -30), (104, 104),
+                      text("Title", "You look amazing!", (0, 52), (440, 50), 34),
+                      image("Friends", "dressup/btn_friends", (-150, -28), (96, 96),
                             comps=[button([dress_up("LoadSelection")])]),
-                      text("FriendsLabel", "Friends", (-80, -100), (160, 36), 26),
-                      image("Home", "shared/btn_home", (80, -30), (104, 104),
+                      text("FriendsLabel", "Friends", (-60, -28), (110, 36), 26),
+                      image("Home", "shared/btn_home", (150, -28), (96, 96),
                             comps=[button([dress_up("LoadMain")])]),
-                      text("HomeLabel", "Home", (80, -100), (160, 36), 26)])
+                      text("HomeLabel", "Home", (70, -28), (100, 36), 26)])
     ad_caller = image("AdCaller", "shared/dim", stretch=True, active=False, children=[
         text("Label", "Great job!", (0, 60), (460, 80), 56, WHITE),
         image("Spinner", "shared/spinner", (0, -60), (120, 120), raycast=False, comps=[
@@ -302,14 +304,14 @@ def world():
     return [
         sprite("Bg", "dressup/bg", [0, 0], 0),
         obj("Characters", children=own, position=[cx, cy]),
-        sprite("Lens1", "characters/pupil", [cx + lens[0], r(cy + lens[1])], ORDER["lens"]),
+        sprite("Lens1", "characters/pupil", [r(cx + lens[0]), r(cy + lens[1])], ORDER["lens"]),
         sprite("Lens2", "characters/pupil", [r(cx + lens[0] + 0.9), r(cy + lens[1])],
                ORDER["lens"]),
         sprite("Lips", picture("lips", 0), [cx, r(cy + offset("lips")[1])], ORDER["lips"]),
         obj("Wigs", children=wigs, position=[cx, r(cy + offset("wig")[1])]),
-        burst("abc1", [-2.0, -0.6], 65, 50, 9, "shared/confetti", ([1, 0.5, 0.7, 1], [0.6, 0.5, 1, 0])),
-        burst("abc2", [2.0, -0.6], 115, 50, 9, "shared/confetti", ([0.5, 0.8, 1, 1], [1, 0.9, 0.3, 0])),
-        burst("abc3", [0, 4.6], -90, 120, 2.5, "shared/star", ([1, 1, 1, 1], [1, 1, 1, 0])),
+        burst("abc1", [-2.0, -1.4], 65, 50, 9, "shared/confetti", ([1, 0.5, 0.7, 1], [0.6, 0.5, 1, 0])),
+        burst("abc2", [2.0, -1.4], 115, 50, 9, "shared/confetti", ([0.5, 0.8, 1, 1], [1, 0.9, 0.3, 0])),
+        burst("abc3", [0, 4.4], -90, 120, 2.5, "shared/star", ([1, 1, 1, 1], [1, 1, 1, 0])),
     ]
 
 
