@@ -1,0 +1,225 @@
+"""The dress-up scenes on the shipped content, played through the driver as a player would:
+taps on tabs and items (trays dragged to reach an item out of sight), coin-locked items with
+too few and with enough coins, the final show and its exits. Each run sets its starting
+state (accepted policy, saved keys, the scene it starts from) and then plays by touch alone;
+full-screen ads are closed by tapping their close box. Screenshots go to
+build/artifacts/screens/dressup_*.png.
+"""
+
+import os
+import unittest
+
+from salon_driver import ROOT, Salon
+
+SCREENS = os.path.join(ROOT, "build", "artifacts", "screens")
+D = "DressUp"
+CANVAS = D + "/Canvas"
+CATEGORIES = [  # tab order: part under the character, picture name, locked item and price
+    ("Blush", "blush", 5, 30), ("Crown", "crown", 5, 60), ("Dress", "dress", 5, 150),
+    (None, "wig", 5, 120), ("EarRing", "earring", 5, 40), ("Eyes/Shadow", "eyeshadow", 5, 50),
+    (None, "lens", 5, 80), (None, "lips", 5, 30), ("Neckless", "necklace", 5, 100)]
+OVERLAYS = ["DU_Blush_5", "DU_Crown_5", "DU_Dress_5", "DU_Wig_5", "DU_Earring_5",
+            "DU_EyeShadow_5", "DU_Lens_5", "DU_Lips_5", "DU_Necklace_5"]
+
+
+class Player:
+    """A finger on the game: taps that must land where aimed, ads closed by their box."""
+
+    def __init__(self, game, name):
+        self.g = game
+        self.name = name
+        self.cursor = 0
+        self.seen = []
+
+    def events(self, kind):
+        answer = self.g.events(since=self.cursor)
+        self.cursor = answer["next"]
+        self.seen += answer["events"]
+        return [e for e in self.seen if e["kind"] == kind]
+
+    def close_ads(self):
+        for _ in range(200):
+            ad = self.g.ad_screen()
+            if not ad["showing"]:
+                return
+            if not ad.get("closable"):
+                self.g.step(seconds=0.25)
+                continue
+            x, y = ad["closeBox"]
+            self.g.tap(x=x, y=y, space="screen")
+            self.g.step(frames=2)
+        raise AssertionError("an ad stayed on screen")
+
+    def step(self, seconds):
+        self.g.step(seconds=seconds)
+        self.close_ads()
+
+    def tap(self, path):
+        self.close_ads()
+        hit = self.g.click(path=path)["hit"]
+        assert hit == path, "tapped %s but the press landed on %r" % (path, hit)
+        self.g.step(frames=1)
+
+    def item(self, q, i):
+        return "%s/Panels/Panel%d/Items/%d" % (CANVAS, q, i)
+
+    def reveal(self, q, i):
+        """Drags the category's tray until its item i is well inside the screen."""
+        for _ in range(4):
+            x, y = self.g.find(path=self.item(q, i))["screen"]
+            if 60 <= x <= 480:
+                return
+            dx = 270 - x
+            start = 270 - max(-200, min(200, dx)) / 2
+            self.g.drag(from_=[start, y], to=[start + max(-200, min(200, dx)), y],
+                        space="screen", seconds=0.4)
+            self.step(1.0)
+        raise AssertionError("item %d of tray %d stays out of reach" % (i, q))
+
+    def open_tab(self, q):
+        self.tap("%s/mainGrid/Tab%d" % (CANVAS, q))
+        assert self.g.find(path="%s/Panels/Panel%d" % (CANVAS, q))["active"]
+
+    def picture(self, path):
+        return self.g.get(path=path, component="Sprite", field="sprite")["value"]
+
+    def shot(self, label):
+        os.makedirs(SCREENS, exist_ok=True)
+        self.g.screenshot(file=os.path.join(SCREENS, "dressup_%s_%s.png" % (self.name, label)))
+
+
+def started(data, **options):
+    """A device whose player accepted the policy earlier: the launch runs on to the menu and
+    the ad networks have started and filled."""
+    game = Salon(data=data, seed=5, **options)
+    game.prefs_set(key="PrivacyPolicy", value=1)
+    game.wait(scene="menu", timeout=30)
+    game.step(seconds=8)
+    return game
+
+
+class DressUpTest(unittest.TestCase):
+    def setUp(self):
+        import tempfile
+        self.data = tempfile.mkdtemp(prefix="salon-dressup-")
+
+    def tearDown(self):
+        import shutil
+        shutil.rmtree(self.data, ignore_errors=True)
+
+    def dress_every_category(self, p, root, item=1):
+        """One item of each category by touch; the part's picture is the item's."""
+        for q, (part, kind, _, _) in enumerate(CATEGORIES):
+            p.open_tab(q)
+            p.reveal(q, item)
+            p.tap(p.item(q, item))
+            picture = "dressup/%s_%d" % (kind, item + 1)
+            if kind == "wig":
+                wig = "%s/World/Wigs/Wig%d" % (D, item)
+                self.assertTrue(p.g.find(path=wig)["active"])
+            elif kind == "lens":
+                self.assertEqual(p.picture(D + "/World/Lens1"), picture)
+                self.assertEqual(p.picture(D + "/World/Lens2"), picture)
+            elif kind == "lips":
+                self.assertEqual(p.picture(D + "/World/Lips"), picture)
+            else:
+                self.assertEqual(p.picture(root + "/" + part), picture, kind)
+        self.assertFalse(p.g.get(path=root + "/DefualtDress", component="Sprite",
+                                 field="enabled")["value"], "the dress covers the default one")
+
+    def final_show(self, p):
+        while p.g.find(path=CANVAS + "/mainGrid/Nextbtn")["localScale"][0] < 1:
+            p.step(0.25)
+        p.tap(CANVAS + "/mainGrid/Nextbtn")
+        self.assertFalse(p.g.find(path=CANVAS + "/mainGrid")["active"])
+        bursts = [e["source"] for e in p.events("particles") if e["mode"] == "play"]
+        self.assertEqual(bursts[-3:], [D + "/World/abc1", D + "/World/abc2", D + "/World/abc3"])
+        p.g.step(seconds=0.5)
+        p.shot("show")
+        p.g.step(seconds=0.6)
+        p.close_ads()
+        self.assertTrue(p.g.find(path=CANVAS + "/FinalPopup")["active"])
+        p.shot("popup")
+
+    def test_braids_next_dresses_the_chosen_character_then_home(self):
+        with started(self.data) as game:
+            p = Player(game, "braids")
+            game.prefs_set(key="CharacterNumber", value=3)
+            game.load(scene="7.BraidDecoration")
+            # The braid decoration is still a placeholder: its Next is called directly.
+            game.call(path="Canvas/HomeBtn", component="HomeBtnObj", method="NextBtnClick")
+            game.wait(scene="MakeUp&DressUp")
+            p.close_ads()
+            shown = [c["name"] for c in game.children(path=D + "/World/Characters")["children"]
+                     if c["active"]]
+            self.assertEqual(shown, ["3"])
+            p.shot("start")
+            self.dress_every_category(p, D + "/World/Characters/3")
+            p.shot("dressed")
+            self.final_show(p)
+            p.tap(CANVAS + "/FinalPopup/Home")
+            game.wait(scene="menu")
+            self.assertFalse(game.get(component="DressUpObj", field="_enableCharacter",
+                                      static=True)["value"])
+            loads = [e["scene"] for e in p.events("scene_load")]
+            self.assertEqual(loads[-2:], ["MakeUp&DressUp", "menu"])
+
+    def test_dress_up_scenes_dress_their_default_character_and_coin_locks_take_nothing(self):
+        with started(self.data) as game:
+            p = Player(game, "direct")
+            game.prefs_set(key="TotalCoins", value=29)
+            game.load(scene="DressUp")
+            p.close_ads()
+            bride = "Bride/Front"
+            self.assertEqual(p.picture(bride), "characters/char1_front")
+            self.dress_every_category(p, bride, item=2)
+
+            # Too few coins: the offer of coins, a buzz, nothing saved.
+            p.open_tab(0)
+            p.reveal(0, 5)
+            lock = p.item(0, 5) + "/" + OVERLAYS[0]
+            p.tap(lock)
+            self.assertEqual(game.get(path=CANVAS + "/UnlockPopup/Price", component="Text",
+                                      field="text")["value"], "30")
+            buzzes = len(p.events("vibrate"))
+            p.tap(CANVAS + "/UnlockPopup/Yes")
+            self.assertTrue(game.find(path=CANVAS + "/CoinsPopup")["active"])
+            self.assertEqual(len(p.events("vibrate")), buzzes + 1)
+            self.assertFalse(game.prefs(key=OVERLAYS[0])["exists"])
+            self.assertEqual(game.prefs(key="TotalCoins")["value"], 29)
+            p.shot("short")
+            # A video from the offer pays 30: now the total reaches the price.
+            p.tap(CANVAS + "/CoinsPopup/Video")
+            game.step(seconds=2)
+            self.assertEqual(game.ad_screen().get("format"), "Rewarded")
+            game.step(seconds=15)  # watched to its end
+            p.close_ads()
+            p.step(0.5)
+            self.assertEqual(game.prefs(key="TotalCoins")["value"], 59)
+            self.assertEqual(game.get(path=CANVAS + "/CoinBar/Total", component="Text",
+                                      field="text")["value"], "59")
+            p.tap(lock)
+            p.tap(CANVAS + "/UnlockPopup/Yes")
+            self.assertFalse(game.find(path=lock)["active"])
+            self.assertEqual(game.prefs(key=OVERLAYS[0])["value"], 1)
+            self.assertEqual(game.prefs(key="TotalCoins")["value"], 59, "nothing is taken")
+            p.tap(p.item(0, 5))
+            self.assertEqual(p.picture(bride + "/Blush"), "dressup/blush_6")
+            self.final_show(p)
+            game.quit()
+
+        # A fresh start in the map's dress-up scene: its own default character, and the item
+        # bought before is open there too.
+        with Salon(data=self.data, seed=6, scene="4.DressUp") as game:
+            p = Player(game, "map")
+            game.step(frames=2)
+            self.assertEqual(p.picture("Bride/Front"), "characters/char6_front")
+            self.assertFalse(game.find(path=p.item(0, 5) + "/" + OVERLAYS[0])["active"])
+            self.assertTrue(game.find(path=p.item(1, 5) + "/" + OVERLAYS[1])["active"])
+            p.tap(p.item(0, 0))
+            self.assertEqual(p.picture("Bride/Front/Blush"), "dressup/blush_1")
+            p.shot("start")
+
+
+if __name__ == "__main__":
+    unittest.main()
