@@ -86,6 +86,8 @@ class Player:
     def shot(self, label):
         os.makedirs(SCREENS, exist_ok=True)
         self.g.screenshot(file=os.path.join(SCREENS, "dressup_%s_%s.png" % (self.name, label)))
+        calls = self.g.stats()["drawCalls"]
+        assert calls < 20, "%s: %d draw calls" % (label, calls)
 
 
 def started(data, **options):
