@@ -33,6 +33,24 @@ TEST_F(Faults, AMissingPartIsToldOnceAndItsCategoryDoesNothing) {
     EXPECT_EQ(clicks().size(), 1u);
 }
 
+TEST_F(Faults, AnAbsentListEntryIsOneLineAndChangesNothing) {
+    Options o;
+    o.wigAtStart = 0;
+    open("DressUp", o);
+    dressUp().CrownS[1] = {};      // a picture left empty
+    dressUp().AllHairs[2].reset(); // a wig not set
+    dressUp().CrownBtns(1);
+    dressUp().WigsBtns(2);
+    const auto lines = contentErrors();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("method CrownBtns: CrownS[1] is empty"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("method WigsBtns: AllHairs[2] is not set"), std::string::npos)
+        << lines[1];
+    EXPECT_FALSE(sprite("Bride/Front/Crown").enabled());
+    EXPECT_TRUE(at("Wigs/Wig0").activeSelf()) << "the wig on stays on";
+    EXPECT_TRUE(clicks().empty());
+}
+
 TEST_F(Faults, NoSoundManagerOrAnEmptyClickListSkipsOnlyTheClick) {
     for (bool manager : {false, true}) {
         SCOPED_TRACE(manager ? "an empty click list" : "no sound manager");

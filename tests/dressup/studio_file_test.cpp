@@ -1,6 +1,6 @@
 // The studio's shipped "HairMaking" against what the dress-up scenes expect of the character
 // it carries: each front view's direct children carry the parts' names ("Crown" child 2,
-// "Neckless" child 4, "Dress" not drawn, "DefualtDress" drawn, "Eyes" with the eye shadow as
+// "Neckless" child 4, "Dress" showing nothing, "DefualtDress" shown, "Eyes" with the eye shadow as
 // child 1), the carried root stands two levels above "Blush", and the front views and their
 // parts stand where the dress-up scenes' own characters do, so the scene's lenses, lips and
 // wigs and every item picture fit her too.
@@ -39,9 +39,10 @@ struct Built {
     std::unique_ptr<engine::Engine> engine_;
 };
 
+// Whether the part shows a picture: its drawing on and a picture to draw.
 bool drawn(const GameObject& o) {
     auto* s = o.getComponent<engine::Sprite>();
-    return s && s->enabled();
+    return s && s->enabled() && !s->sprite.empty();
 }
 
 // Where a part stands from its front view, and the front view in the world.
