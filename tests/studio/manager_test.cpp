@@ -101,6 +101,19 @@ TEST_F(ManagerTest, ACharacterOutsideTheListSkipsOnlyThePictureAndTheToolStillCo
     }
 }
 
+TEST_F(ManagerTest, WithoutAnAdManagerOnlyTheBannerIsSkipped) {
+    Options o;
+    o.ads = false;
+    o.hair = 3;
+    load(o);
+    const auto errors = contentErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("method Start: no AdsManager"), std::string::npos) << errors[0];
+    EXPECT_EQ(pictureAt("Back"), "test/back_3");
+    EXPECT_TRUE(helperOn("Scissor"));
+    EXPECT_TRUE(shown("Guides/LeftToRight"));
+}
+
 // ---- the front view --------------------------------------------------------------------
 
 TEST_F(ManagerTest, FrontSwitchShowsTheChosenFrontCharacterOnlyInRange) {

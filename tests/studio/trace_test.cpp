@@ -272,4 +272,16 @@ TEST_F(TraceTest, ALeft1WithNoPieceLeftLogsAndShowsNothing) {
     EXPECT_NE(errors[0].find("no piece left"), std::string::npos) << errors[0];
 }
 
+TEST_F(TraceTest, WithoutASoundManagerTheGuidesStillReact) {
+    Options o;
+    o.sound = false;
+    load(o);
+    carryAll("Brush2");
+    EXPECT_EQ(shownGuides(), (std::set<std::string>{"RighttArrow"}));
+    EXPECT_EQ(component<game::Hair2>("Styles/Hair2Style").hairCounter, 1);
+    const auto errors = contentErrors();
+    ASSERT_EQ(errors.size(), 1u) << "the celebration only";
+    EXPECT_NE(errors[0].find("no SoundManager_Own"), std::string::npos) << errors[0];
+}
+
 } // namespace
