@@ -25,6 +25,7 @@ struct Hub {
     std::mutex m;
     std::condition_variable changed; // a job finished, or a queue got work, or stopping
     std::vector<std::shared_ptr<State>> tracked;
+    std::deque<Queued> posted[2]; // wait for the next delivery point to go to the workers
     std::deque<Queued> queues[2];
     std::thread workers[2];
     bool stopping = false;
@@ -94,18 +95,9 @@ void post(Lane lane, std::shared_ptr<State> state, std::function<void()> work) {
     ensureDelivery();
     Hub& h = hub();
     const int index = lane == Lane::Network ? 0 : 1;
-    {
-        std::lock_guard g(h.m);
-        h.tracked.push_back(state);
-        h.queues[index].push_back({std::move(state), std::move(work)});
-#ifndef __EMSCRIPTEN__
-        if (!h.workers[index].joinable()) {
-            h.stopping = false;
-            h.workers[index] = std::thread(workerLoop, index);
-        }
-#endif
-    }
-    h.changed.notify_all();
+    std::lock_guard g(h.m);
+    h.tracked.push_back(state);
+    h.posted[index].push_back({std::move(state), std::move(work)});
 }
 
 void track(std::shared_ptr<State> state) {
@@ -126,6 +118,23 @@ void finish(const std::shared_ptr<State>& state) {
 
 void deliver() {
     Hub& h = hub();
+    // What the frame posted goes to the workers now, after the frame's own work: a worker
+    // waking, allocating and faulting in pages never competes with the frame it came from.
+    {
+        std::lock_guard g(h.m);
+        for (int lane = 0; lane < 2; ++lane) {
+            for (auto& q : h.posted[lane])
+                h.queues[lane].push_back(std::move(q));
+            h.posted[lane].clear();
+#ifndef __EMSCRIPTEN__
+            if (!h.queues[lane].empty() && !h.workers[lane].joinable()) {
+                h.stopping = false;
+                h.workers[lane] = std::thread(workerLoop, lane);
+            }
+#endif
+        }
+    }
+    h.changed.notify_all();
 #ifdef __EMSCRIPTEN__
     // One thread: the queued work runs here, in order; fetches complete between frames.
     for (int lane = 0; lane < 2; ++lane) {
@@ -199,8 +208,10 @@ void shutdown() {
     {
         std::lock_guard g(h.m);
         h.stopping = true;
-        for (int lane = 0; lane < 2; ++lane)
+        for (int lane = 0; lane < 2; ++lane) {
             dropped[lane].swap(h.queues[lane]);
+            h.posted[lane].clear();
+        }
         for (auto& s : h.tracked)
             s->cancelled = true;
         h.tracked.clear();

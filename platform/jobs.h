@@ -7,8 +7,9 @@
 //   show(job.result());
 //
 // Each lane is one worker thread (network requests; file and picture work); a lane's jobs
-// run in the order they came. A finished job reaches the main thread at the frame's delivery
-// point (a late hook of the running engine): done() turns true there and never in between.
+// run in the order they came. The frame's delivery point (a late hook of the running engine)
+// hands what the frame posted to the workers, so they never compete with the frame's own
+// work, and hands finished jobs to the main thread: done() turns true there, never between.
 // In deterministic runs (headless and tests) the delivery point first waits for every job in
 // flight, so a job started in one frame is done in the next whatever the machine's speed;
 // work that waits on the outside (a request) must therefore end within its own time-out.
@@ -46,9 +47,9 @@ void track(std::shared_ptr<State> state);
 void finish(const std::shared_ptr<State>& state); // any thread
 void failed(const char* what);                    // logs a job that threw
 
-// The delivery point: marks finished jobs delivered, first waiting for all in flight when
-// runs are deterministic. The engine's late hook calls it each frame; code without a running
-// engine (platform tests) calls it itself.
+// The delivery point: starts the jobs posted since the last one, then marks finished jobs
+// delivered, first waiting for all in flight when runs are deterministic. The engine's late hook
+// calls it each frame; code without a running engine (platform tests) calls it itself.
 void deliver();
 // Deterministic runs wait at each delivery point (headless, tests: on by default).
 void setDeterministic(bool on);

@@ -33,24 +33,31 @@ HttpRequest to(const std::string& url, long maxBytes = 1024, double total = 5) {
     return r;
 }
 
-TEST(Jobs, AJobIsDoneOnlyAtTheDeliveryPointAndACancelledOneNever) {
+TEST(Jobs, AJobStartsAndIsDoneOnlyAtDeliveryPointsAndACancelledOneNever) {
+    platform::jobs::setDeterministic(false); // real time: delivery points do not wait
     std::atomic<bool> ran{false};
     auto job = platform::runJob(platform::Lane::Files, [&] {
         ran = true;
         return 7;
     });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(ran) << "a posted job waits for the frame's delivery point";
+    platform::jobs::deliver(); // hands it to its worker
     for (int i = 0; i < 200 && !ran; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(ran);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(job.done()) << "finished on the worker, not yet handed over";
     int seen = 0;
     job.then([&](int& v) { seen = v; });
-    platform::jobs::deliver();
+    for (int i = 0; i < 200 && !job.done(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        platform::jobs::deliver();
+    }
     ASSERT_TRUE(job.done());
     EXPECT_EQ(job.result(), 7);
     EXPECT_EQ(seen, 7);
 
+    platform::jobs::setDeterministic(true);
     bool continued = false;
     auto dropped = platform::runJob(platform::Lane::Files, [] { return 1; });
     dropped.then([&](int&) { continued = true; });

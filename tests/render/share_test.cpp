@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -66,7 +67,7 @@ protected:
         engine::log::setEcho(false);
         engine::log::clear();
         data_ = fs::temp_directory_path() /
-                ("salon_share_" +
+                ("salon_share_" + std::to_string(::getpid()) + "_" +
                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(data_);
         fs::create_directories(data_);

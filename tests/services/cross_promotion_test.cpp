@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "engine/assets/catalogue.h"
 #include "engine/assets/pictures.h"
@@ -110,7 +111,7 @@ class CrossPromo : public ::testing::Test {
 protected:
     CrossPromo() {
         data_ = fs::temp_directory_path() /
-                ("salon_promo_" +
+                ("salon_promo_" + std::to_string(::getpid()) + "_" +
                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(data_);
         fs::create_directories(data_);

@@ -135,7 +135,7 @@ def rate_panel():
     return canvas_root("Rate", 90, [{"type": "RateUs", "oth": "Rate/Panel"}], [
         ui("Panel", (0, 0), (0, 0), [image("shared/dim")], [
             ui("Box", (460, 560), (0, 20), [image("shared/panel")], [
-                text("Title", "Do you love the salon?", (400, 60), (0, 210), 38)] + stars + [
+                text("Title", "Love the salon?", (300, 60), (0, 210), 40)] + stars + [
                 text("Body", "Tap Rate and give us five stars!", (400, 100), (0, 0), 32),
                 # The scene binds the store link between these two (MainmenuObj.RatUs_Click).
                 pill("RateBtn", "shared/btn_green", (0, -150),
@@ -151,7 +151,7 @@ def promo_card():
                "PromoImage": "CrossPromo/PromoImage", "PlayBtn": "CrossPromo/PromoImage/PlayBtn",
                "OkBtn": "CrossPromo/PromoImage", "PromoWindow": "CrossPromo/PromoImage/Frame"}
     return ui("CrossPromo", (140, 190), (86, -112), [handler], [
-        ui("PromoImage", (120, 120), (0, 24), [image("services/promo_placeholder"),
+        ui("PromoImage", (112, 112), (0, 24), [image("services/promo_placeholder"),
                                                {"type": "Button"}], [
             ui("Frame", (140, 140), (0, 0), [image("services/promo_frame", False)]),
             ui("Badge", (70, 34), (44, 60), [image("services/badge_new", False)], [
