@@ -7,8 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -95,8 +93,6 @@ Appearing untilShown(engine::Engine& eng, const char* path, int limit) {
     Appearing a;
     for (int i = 0; i < limit; ++i) {
         const double f = frameMicros(eng);
-        if (std::getenv("SALON_BENCH_FRAMES"))
-            std::fprintf(stderr, "%s frame %d: %.1f\n", path, i, f);
         if (i == 0) a.first = f;
         if (shown(eng, path)) {
             a.appeared = f;
@@ -165,6 +161,13 @@ void BM_ShareFrames(benchmark::State& state) {
     });
     eng->scenes().loadNow("AdTest");
     eng->stepFrames(5);
+    // One share first: the run's first reads of the settings and the time zone are not a
+    // share's own cost.
+    eng->find("Sharer")->getComponent<game::ShareScreenScript_LR>()->ShareScreenShot();
+    for (int i = 0; i < 30 && game::ShareSlot::taken(); ++i) {
+        frameMicros(*eng);
+        if (platform::captureWanted()) platform::serveCaptures();
+    }
     double busiest = 0, readBack = 0;
     for (auto _ : state) {
         const size_t shares = platform::events::count();

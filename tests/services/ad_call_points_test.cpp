@@ -7,6 +7,7 @@
 #include "game/services/ads/ad_call_points.h"
 #include "game/services/ads/analytics_manager.h"
 #include "game/services/ads/test_ad_calls.h"
+#include "game/services/rate_us.h"
 #include "game/shell/keys.h"
 #include "services/support/ads_fixture.h"
 
@@ -181,6 +182,28 @@ TEST_F(CallPoints, WithoutAnAdManagerBannersOnlyLogAndTheRestSayWhy) {
     EXPECT_NE(errors.back().find("no AdsManager"), std::string::npos);
     eng().find("Canvas/Mrec")->setActive(true);
     EXPECT_NE(logLines("component HideBannerScript").size(), 0u);
+}
+
+TEST_F(CallPoints, UnsetReferencesAreNamedAndTheRestGoesOn) {
+    json scene = sceneWith({
+        {{"name", "Rate"}, {"components", {{{"type", "RateUs"}}}}},
+        {{"name", "Switch"}, {"components", {{{"type", "ShowCrossPromotion_LR"}}}}},
+        {{"name", "Promo"}, {"components", {{{"type", "SelfCrossPromotionHandler"}}}}},
+        {{"name", "Tester"}, {"components", {{{"type", "TestAdCalls"}}}}},
+    });
+    game::RateUs::counter = 3; // this start shows the panel
+    loadBuild({{"Bare", scene}});
+    frames(2);
+    for (const char* where : {"object Rate, component RateUs, field oth",
+                              "object Switch, component ShowCrossPromotion_LR, field promo",
+                              "object Promo, component SelfCrossPromotionHandler, field PromoImage",
+                              "object Tester, component TestAdCalls, field RewardedText"}) {
+        SCOPED_TRACE(where);
+        auto lines = logLines(where);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("content error: scene Bare, ", 0), 0u) << lines[0];
+    }
+    EXPECT_EQ(game::RateUs::counter, 2) << "counted, with no panel to show";
 }
 
 } // namespace

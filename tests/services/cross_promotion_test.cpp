@@ -369,6 +369,27 @@ TEST_F(CrossPromo, WithNothingToShowTheCardStaysHiddenAndTheCheckStillRuns) {
     EXPECT_FALSE(cardShown());
 }
 
+TEST_F(CrossPromo, LeavingTheSceneStopsItsDownloadsAndTheNextStartFinishesThem) {
+    threeApps();
+    launch("Menu", 0.1f); // the descriptor and some of the pictures
+    engine_->scenes().registerScene("Splash", {{"objects", json::array()}});
+    engine_->scenes().load("Splash");
+    engine_->stepSeconds(0.05f); // the switch
+    const int asked = pictureHits();
+    engine_->stepSeconds(0.5f);
+    EXPECT_EQ(pictureHits(), asked) << "nothing more was asked after the menu was left";
+    int missing = 0;
+    for (int i = 0; i < 3; ++i)
+        missing += !fs::exists(picture(i));
+    ASSERT_GT(missing, 0) << "the menu was left before its last picture";
+    server_.resetHits();
+    engine_->scenes().load("Menu");
+    engine_->stepSeconds(1);
+    EXPECT_EQ(pictureHits(), missing) << "only the pictures the first visit did not get";
+    EXPECT_EQ(server_.hits("/promo.json"), 0) << "this run checked already";
+    EXPECT_TRUE(cardShown());
+}
+
 TEST_F(CrossPromo, AnEmptyAddressAsksNothingAndSaysSoOnce) {
     settings(json::object()); // the packaged setting: empty
     launch();
