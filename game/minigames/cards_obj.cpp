@@ -16,7 +16,7 @@ namespace mg = minigames;
 
 namespace {
 
-constexpr int kCards = 16, kPairs = 8;
+constexpr int kCards = 16; // in eight pairs
 
 GameObject* coverOf(GameObject& card) { return card.childCount() > 0 ? &card.child(0) : nullptr; }
 
@@ -115,16 +115,15 @@ void CardsObj::checkCards() {
         if (count != 2)
             odd += std::string(odd.empty() ? "" : ", ") + "\"" + name + "\" " +
                    (count == 1 ? "once" : std::to_string(count) + " times");
-    if (cards != kCards || !odd.empty()) {
-        int listedPairs = 0;
-        for (auto& [name, count] : listed)
-            listedPairs += count / 2;
+    if (cards != kCards || !odd.empty())
         engine().reportContentError(
             this, "All_Cards",
-            std::to_string(cards) + " cards, not " + std::to_string(kCards) + " in " +
-                std::to_string(kPairs) + " pairs" + (odd.empty() ? "" : " (" + odd + ")") +
-                "; the game ends after " + std::to_string(listedPairs) + " pairs");
-    }
+            std::to_string(cards) + " cards" +
+                (cards != kCards ? ", not " + std::to_string(kCards) : std::string()) +
+                (odd.empty() ? ""
+                             : (cards != kCards ? "," : "") +
+                                   std::string(" whose names do not pair up (") + odd + ")") +
+                "; the game ends after " + std::to_string(pairs_) + " pairs");
 }
 
 void CardsObj::start() {

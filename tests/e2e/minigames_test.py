@@ -154,6 +154,8 @@ class DiffGame(unittest.TestCase):
             self.assertEqual(run.scale("Canvas/NextBtn"), [1, 1])
             self.assertEqual(run.scale("Canvas/ResetBtn"), [0, 0])
             g.screenshot(file=os.path.join(SHOTS, "diff_win.png"))
+            self.assertEqual(g.click(path="Canvas/NextBtn")["hit"], "Canvas/NextBtn")
+            g.wait(scene="2.Selection", timeout=10)
 
     def lose_and_restart(self, g, times):
         """Taps a piece that is not the odd one, then Restart; the sets shown, in order."""

@@ -76,12 +76,13 @@ TEST_P(CardFaults, GiveOneLineAndTheGameEndsWhenEveryPairThereIsIsFound) {
 std::vector<CardFault> cardFaults() {
     return {
         {"ANameOnce", [](CardOptions& o) { o.names[1] = "solo"; }, "All_Cards",
-         "16 cards, not 16 in 8 pairs (\"bow\" once, \"solo\" once); the game ends after 7 pairs",
+         "16 cards whose names do not pair up (\"bow\" once, \"solo\" once); the game ends "
+         "after 7 pairs",
          7},
         {"ANameThreeTimes", [](CardOptions& o) { o.names[3] = "bow"; }, "All_Cards",
          "(\"bow\" 3 times, \"comb\" once)", 7},
         {"TwelveCards", [](CardOptions& o) { o.names.resize(12); }, "All_Cards",
-         "12 cards, not 16 in 8 pairs; the game ends after 6 pairs", 6},
+         "12 cards, not 16; the game ends after 6 pairs", 6},
         {"ACardWithoutItsCover", [](CardOptions& o) { o.noCover = {4}; }, "All_Cards",
          "All_Cards[4] (mirror) has no cover (child 0): left out of play", 7},
         {"ACardWithoutItsCollider", [](CardOptions& o) { o.noCollider = {9}; }, "All_Cards",

@@ -275,10 +275,13 @@ def diff_game():
             *clock("minigames_needle_fast", "minigames_needle_slow"),
             text("Title", "Find the odd one!", (0, -228), (460, 44), 36, anchor=(0.5, 1)),
             # The win shows the stars and Next; a loss Restart and Next.
-            obj("NextBtn", [rect((100, -120), (130, 130))], scale=HIDDEN, children=[
-                image("Dim", "shared/dim", (-100, 120), (1200, 2000), raycast=False),
-                image("Next", "shared/btn_next", stretch=True,
-                      comps=[button(CLICK, load("2.Selection"))])]),
+            # Next is the button itself; its picture lies over the dim it brings along.
+            obj("NextBtn", [rect((100, -120), (130, 130)), {"type": "Image", "color": [1, 1, 1, 0]},
+                            dict(button(CLICK, load("2.Selection")),
+                                 targetGraphic="Canvas/NextBtn/Icon")],
+                scale=HIDDEN, children=[
+                    image("Dim", "shared/dim", (-100, 120), (1200, 2000), raycast=False),
+                    image("Icon", "shared/btn_next", stretch=True, raycast=False)]),
             end_button("ResetBtn", "minigames/btn_replay", -100,
                        [CLICK, bind("Game", "DiffObj", "RestrtBtn")]),
             *stars(80),
