@@ -5,7 +5,14 @@
 namespace engine::path {
 
 namespace {
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Appended piece by piece: GCC's -O3 sees a false overlap in a chain of string additions.
+std::string fault(std::string_view segment, const char* what) {
+    std::string s = "path segment \"";
+    s.append(segment);
+    s.append("\" ");
+    s.append(what);
+    return s;
+}
 } // namespace
 
 bool parseSegment(std::string_view text, Segment& out, std::string* why) {
@@ -13,14 +20,12 @@ bool parseSegment(std::string_view text, Segment& out, std::string* why) {
     if (text.empty() || text.back() != ']') return true;
     const size_t open = text.rfind('[');
     if (open == std::string_view::npos) {
-        if (why) *why = "path segment " + quoted(text) + " has a \"]\" without \"[\"";
+        if (why) *why = fault(text, "has a \"]\" without \"[\"");
         return false;
     }
     const std::string index(text.substr(open + 1, text.size() - open - 2));
     if (!tryParseInt(index, out.index) || out.index < 0) {
-        if (why)
-            *why = "path segment " + quoted(text) +
-                   " has a bad index: use Name[k] with k a whole number from 0";
+        if (why) *why = fault(text, "has a bad index: use Name[k] with k a whole number from 0");
         return false;
     }
     out.name = std::string(text.substr(0, open));

@@ -114,7 +114,8 @@ test("driver lines answer as the executable does, failures and floats alike", as
     JSON.stringify({ cmd: "step", frames: -1 }),
     JSON.stringify({ cmd: "prefs_set", key: "k" }),
   ];
-  const native = path.join(root, "build", "salon");
+  // The game with the driver's test fixtures, as the web build has them.
+  const native = path.join(root, "build", "salon_e2e");
   let expected = null;
   if (fs.existsSync(native)) {
     const out = execFileSync(native, ["--drive", "--headless", "--content",
