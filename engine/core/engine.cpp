@@ -503,6 +503,9 @@ void Engine::unloadRoots(std::vector<std::unique_ptr<GameObject>>& list) {
     }
     list.clear();
     structureDirty_ = true;
+    // The unloaded scene's sequences go now, not at the next frame's pass: every later
+    // switch of an object would otherwise walk them.
+    if (!scheduler_->inPass) scheduler_->compact();
 }
 
 GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) {

@@ -207,11 +207,13 @@ void Engine::Scheduler::resumeFromLatch(int sequence, Task::Handle leaf, const L
 
 void Engine::Scheduler::runSequences(bool endOfFramePass) {
     inEndOfFrame = endOfFramePass;
+    inPass = true;
     const size_t n = sequences.size();
     for (size_t i = 0; i < n; ++i) {
         Sequence& s = *sequences[i];
         if (!s.finished) advance(s, endOfFramePass);
     }
+    inPass = false;
     inEndOfFrame = false;
     compact();
 }

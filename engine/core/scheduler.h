@@ -51,7 +51,8 @@ struct Engine::Scheduler {
     std::vector<Delayed> delayed;
     std::vector<std::unique_ptr<Sequence>> sequences;
     int nextId = 1;
-    int advancing = 0; // id of the sequence being advanced, 0 between them
+    int advancing = 0;   // id of the sequence being advanced, 0 between them
+    bool inPass = false; // runSequences is walking the list: it must not shrink under it
     bool inEndOfFrame = false;
 };
 

@@ -1,6 +1,7 @@
 // Delayed and repeating calls by name, and timed sequences, against explicit steps.
 #include <gtest/gtest.h>
 
+#include "engine/core/scheduler.h"
 #include "engine/support/probes.h"
 
 using namespace probes;
@@ -283,6 +284,18 @@ TEST_F(Scheduled, AStoppedOrDestroyedWaiterIsNotResumed) {
     eng().stepFrames(2, 0.25f);
     EXPECT_EQ(journal(), (Lines{"stopped.waits@0", "gone.waits@0"}));
     EXPECT_EQ(eng().coroutineCount(), 0u);
+}
+
+TEST_F(Scheduled, AnUnloadedScenesSequencesGoWithItAtOnce) {
+    script->startCoroutine("Blink");
+    engine::Latch never;
+    script->startCoroutine(awaitLatch(never, "held"));
+    ASSERT_EQ(eng().scheduler().sequences.size(), 2u);
+    loadScene("Next", json::parse(R"({"objects": [{"name": "Other"}]})"));
+    EXPECT_EQ(eng().scheduler().sequences.size(), 0u) << "not left for the next frame's pass";
+    never.open();
+    eng().stepFrames(2, 0.25f);
+    EXPECT_EQ(journal(), (Lines{"held.waits@0"}));
 }
 
 TEST_F(Scheduled, SequencesRunBetweenUpdateAndLateUpdateAndWaitsForTheEndAfterBoth) {
