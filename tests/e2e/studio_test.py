@@ -93,13 +93,20 @@ class StudioE2E(unittest.TestCase):
             self.assertLess(g.find(path="Scissor")["position"][0], -4)
         self.assertLess(abs(g.find(path="Brush")["position"][1] + 3), 0.01, "the brush came")
         traced = []
+
+        def brush_halfway(guide):
+            tags = s.tags(guide)
+            half = len(tags) // 2
+            self.assertEqual(tags[half], "BrushDetector", "the brush's pending point moved on")
+            self.assertEqual(tags[half + 1:], ["Player"] * (len(tags) - half - 1))
+
         for _ in range(10):
             if s.get("Brush", "Brush", "counter") == 1:
                 break
             shown = s.shown_guides()
             self.assertEqual(len(shown), 1, shown)
             traced.append(shown[0])
-            s.trace("Brush", shown[0])
+            s.trace("Brush", shown[0], brush_halfway if len(traced) == 1 else None)
         self.assertEqual(traced, expect_guides)
         g.step(seconds=1.2)
         self.assertTrue(s.shown("BrouchStage"), "the brooch stage follows the brushing")
