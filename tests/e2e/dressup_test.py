@@ -223,5 +223,100 @@ class DressUpTest(unittest.TestCase):
             p.shot("start")
 
 
+    # ---- from the studio --------------------------------------------------------------------
+
+    def studio_run(self, game, exit_button):
+        """Character 3, hairstyle 1, through the studio by touch (its own scenario's steps), a
+        crown bought there for 40 of the 100 coins; then the exit button."""
+        from studio_test import Studio, StudioE2E
+        steps = StudioE2E("test_hairstyle_0_brushes_one_guide_then_the_brooch_comes")
+        s = Studio(game, 3, 1, coins=100)
+        steps.play_back_view(s, ["StraightArrow", "circularArrow"])
+        steps.choose_front(s)
+        game.click(path="Canvas/Exits/" + exit_button)
+        return s
+
+    def test_the_styled_character_is_dressed_bought_for_and_left_behind(self):
+        with Salon(data=self.data, scene="HairWashing", seed=21) as game:
+            p = Player(game, "studio")
+            self.studio_run(game, "MakeUpBtn")
+            game.wait(scene="MakeUp&DressUp")
+            p.close_ads()
+            styled = "CharVorla/Front3"
+            self.assertTrue(game.find(path=styled)["activeInHierarchy"], "she came along")
+            self.assertEqual(game.get(path=D, component="DressUpObj", field="Blush")["value"],
+                             styled + "/Blush")
+            own = [c["name"] for c in game.children(path=D + "/World/Characters")["children"]
+                   if c["active"]]
+            self.assertEqual(own, [], "the scene's own characters stay hidden")
+            p.shot("start")
+            self.dress_every_category(p, styled)
+            p.shot("dressed")
+
+            # 60 coins left from the studio: the 60 crown opens at its price, the 80 lenses
+            # do not, the 30 blush does; nothing is taken. (This run has no ad manager: the
+            # coin video is played in the plain dress-up's run.)
+            self.assertEqual(game.prefs(key="TotalCoins")["value"], 60)
+            for q, opens in [(1, True), (6, False), (0, True)]:
+                p.open_tab(q)
+                p.reveal(q, 5)
+                lock = p.item(q, 5) + "/" + OVERLAYS[q]
+                p.tap(lock)
+                p.tap(CANVAS + "/UnlockPopup/Yes")
+                self.assertEqual(not game.find(path=lock)["active"], opens, OVERLAYS[q])
+                self.assertEqual(game.find(path=CANVAS + "/CoinsPopup")["active"], not opens)
+                if not opens:
+                    self.assertEqual(len(p.events("vibrate")), 1)
+                    p.tap(CANVAS + "/CoinsPopup/Close")
+                    self.assertFalse(game.find(path=CANVAS + "/Backdrop")["active"])
+            self.assertEqual(game.prefs(key="TotalCoins")["value"], 60)
+            p.open_tab(1)
+            p.tap(p.item(1, 5))
+            self.assertEqual(p.picture(styled + "/Crown"), "dressup/crown_6")
+
+            self.final_show(p)
+            p.tap(CANVAS + "/FinalPopup/Friends")
+            self.assertTrue(game.find(path=CANVAS + "/AdCaller")["active"])
+            game.wait(scene="CharacterSelection_vorla")
+            self.assertIsNone(game.attempt("find", path="CharVorla").get("path"))
+            game.load(scene="DressUp")
+            for q, still_locked in [(0, False), (1, False), (6, True)]:
+                self.assertEqual(game.find(path=p.item(q, 5) + "/" + OVERLAYS[q])["active"],
+                                 still_locked, OVERLAYS[q])
+
+    def test_the_studios_dress_up_exit_dresses_the_scenes_own_character(self):
+        with Salon(data=self.data, scene="HairWashing", seed=22) as game:
+            p = Player(game, "studio_dressup")
+            self.studio_run(game, "DressUpBtn")
+            game.wait(scene="DressUp")
+            self.assertIsNone(game.attempt("find", path="CharVorla").get("path"),
+                              "nothing is carried to the plain dress-up")
+            self.dress_every_category(p, "Bride/Front", item=3)
+            p.shot("dressed")
+
+    def test_each_locked_item_opens_at_its_price_and_not_one_coin_below(self):
+        for q, (part, kind, item, price) in enumerate(CATEGORIES):
+            for balance, opens in [(price - 1, False), (price, True)]:
+                with self.subTest(kind=kind, balance=balance):
+                    # Each attempt is a launch whose player has that many coins.
+                    with Salon(data=self.data, scene="DressUp", seed=30 + q) as game:
+                        game.prefs_set(key="TotalCoins", value=balance)
+                        p = Player(game, "locks")
+                        p.open_tab(q)
+                        p.reveal(q, item)
+                        lock = p.item(q, item) + "/" + OVERLAYS[q]
+                        p.tap(lock)
+                        p.tap(CANVAS + "/UnlockPopup/Yes")
+                        self.assertEqual(not game.find(path=lock)["active"], opens)
+                        self.assertEqual(game.prefs(key=OVERLAYS[q])["exists"], opens)
+                        self.assertEqual(len(p.events("vibrate")), 0 if opens else 1)
+                        self.assertEqual(game.prefs(key="TotalCoins")["value"], balance)
+                        game.quit()
+        with Salon(data=self.data, scene="4.DressUp") as game:
+            p = Player(game, "locks")
+            for q in range(len(CATEGORIES)):
+                self.assertFalse(game.find(path=p.item(q, 5) + "/" + OVERLAYS[q])["active"])
+
+
 if __name__ == "__main__":
     unittest.main()
