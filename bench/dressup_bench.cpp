@@ -1,6 +1,5 @@
-// The dress-up scenes as a player meets them, without drawing:
-// - FirstLoad: each scene's first load from its file (a fresh engine, the ad manager already
-//   up from the launch, the built catalogue installed) up to the end of its first frame;
+// The dress-up scene's final show as a player meets it, without drawing (each scene's first
+// load is in bench_loads, its draw calls in bench_render_scenes):
 // - FinalShowFrame: the frame in which a tap on Next starts the final show (interstitial
 //   request, menus away, three bursts, the cheer);
 // - BurstFrames: every frame of the 1.8 s that the three bursts live, the show's busiest
@@ -58,31 +57,14 @@ struct Run {
     game::DressUpObj& dressUp() {
         return *engine->find("DressUp")->getComponent<game::DressUpObj>();
     }
+    // Opens the scene and closes its opening interstitial, which holds the game's time.
     void open(const std::string& scene) {
         engine->scenes().load(scene);
-        engine->stepFrames(2);
+        engine->stepSeconds(2);
+        if (platform::adScreen().fullScreenShowing()) platform::adScreen().close();
+        engine->stepSeconds(5); // Next has grown in
     }
 };
-
-void firstLoad(benchmark::State& state, const char* scene) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto run = std::make_unique<Run>();
-        state.ResumeTiming();
-        run->engine->scenes().loadNow(scene); // parses the file: this engine never read it
-        run->engine->step(1.0f / 60);
-        state.PauseTiming();
-        state.counters["objects"] = double(run->engine->objectCount());
-        run.reset();
-        state.ResumeTiming();
-    }
-}
-void BM_FirstLoad_MakeUpDressUp(benchmark::State& s) { firstLoad(s, "MakeUp&DressUp"); }
-void BM_FirstLoad_DressUp(benchmark::State& s) { firstLoad(s, "DressUp"); }
-void BM_FirstLoad_MapDressUp(benchmark::State& s) { firstLoad(s, "4.DressUp"); }
-BENCHMARK(BM_FirstLoad_MakeUpDressUp)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_FirstLoad_DressUp)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_FirstLoad_MapDressUp)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Closes a full-screen ad, as the player's tap on its box would (the show's interstitial
 // pauses the game while it is up).
@@ -114,7 +96,6 @@ void pressNext(Run& run) {
 void BM_FinalShowFrame(benchmark::State& state) {
     Run run;
     run.open("DressUp");
-    run.engine->stepSeconds(5); // Next has grown in
     double update = 0;
     long long n = 0;
     for (auto _ : state) {
@@ -127,7 +108,10 @@ void BM_FinalShowFrame(benchmark::State& state) {
         state.PauseTiming();
         update += run.engine->lastUpdateMicros();
         ++n;
-        if (run.dressUp().mainGrid->activeSelf()) state.SkipWithError("the show did not start");
+        if (run.dressUp().mainGrid->activeSelf()) {
+            state.SkipWithError("the tap on Next did not start the show");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["updateMicros"] = update / double(std::max(1LL, n));
@@ -137,7 +121,6 @@ BENCHMARK(BM_FinalShowFrame)->Unit(benchmark::kMicrosecond)->Iterations(300);
 void BM_BurstFrames(benchmark::State& state) {
     Run run;
     run.open("DressUp");
-    run.engine->stepSeconds(5);
     std::vector<double> micros;
     std::vector<double> worstAt(108, 0); // per frame of the show, the worst seen
     int alive = 0;
