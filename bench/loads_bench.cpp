@@ -54,8 +54,7 @@ void firstLoad(benchmark::State& state, const std::string& scene) {
         const std::string scene = name.get<std::string>();
         benchmark::RegisterBenchmark(("BM_FirstLoad/" + scene).c_str(),
                                      [scene](benchmark::State& s) { firstLoad(s, scene); })
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.2);
+            ->Unit(benchmark::kMillisecond);
     }
     return true;
 }();
