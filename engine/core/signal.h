@@ -1,21 +1,19 @@
 // A parameterless hook that code subscribes to: handlers are added and removed from any
-// thread, and the owner raises it on its own thread (the main thread for components).
+// thread, and the owner raises it on one thread (the main thread for components).
 //
 //   engine::Signal onRelease;
 //   auto id = onRelease.add([] { ... });   // any thread
 //   onRelease.raise();                     // calls a snapshot of the handlers, in order
 //   onRelease.remove(id);                  // any thread; a raise under way keeps its snapshot
 //
-// The handler list is an immutable snapshot: a change builds a new list and swaps the
-// pointer under a short lock (nothing but the pointer is touched under it), so a raise never
-// sees a half-changed list and calls its handlers with no lock held. A handler removed while
-// a raise runs may still be called by that raise, once. (A lock, not an atomic shared_ptr:
-// the browser build's standard library has none.)
+// The handler list is an immutable snapshot replaced by a compare-and-swap loop, so a
+// subscriber never blocks the raiser and a raise never sees a half-changed list. A handler
+// removed while a raise runs may still be called by that raise, once. Replaced snapshots are
+// freed by the raising thread once no subscriber is busy, and by the destructor. (A plain
+// atomic pointer, not an atomic shared_ptr: the browser build's standard library has none.)
 #pragma once
 #include <atomic>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 namespace engine {
@@ -28,18 +26,22 @@ public:
     Signal() = default;
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
+    ~Signal() {
+        delete list_.load();
+        free(retired_.exchange(nullptr));
+    }
 
     // Returns an id for remove(); ids are never reused within a run.
     Id add(Handler handler) {
         const Id id = nextId().fetch_add(1, std::memory_order_relaxed);
         // Copied, not moved: a lost race runs the change again on a fresh copy.
-        update([&](List& l) { l.push_back({id, handler}); });
+        update([&](Entries& l) { l.push_back({id, handler}); });
         return id;
     }
     // False when no handler has that id.
     bool remove(Id id) {
         bool found = false;
-        update([&](List& l) {
+        update([&](Entries& l) {
             found = false;
             for (auto it = l.begin(); it != l.end(); ++it)
                 if (it->id == id) {
@@ -51,15 +53,17 @@ public:
         return found;
     }
     bool empty() const {
-        auto l = snapshot();
-        return !l || l->empty();
+        Busy busy(users_);
+        const List* l = list_.load();
+        return !l || l->entries.empty();
     }
-    // Calls every handler of the present snapshot; nothing when there are none.
-    void raise() const {
-        auto l = snapshot();
-        if (!l) return;
-        for (const Entry& e : *l)
-            e.fn();
+    // Calls every handler of the present snapshot; nothing when there are none. One thread.
+    void raise() {
+        ++raising_; // a handler may raise it again: the outer snapshot stays until the end
+        if (const List* l = list_.load())
+            for (const Entry& e : l->entries)
+                e.fn();
+        if (--raising_ == 0) collect();
     }
 
 private:
@@ -67,25 +71,56 @@ private:
         Id id;
         Handler fn;
     };
-    using List = std::vector<Entry>;
+    using Entries = std::vector<Entry>;
+    struct List {
+        Entries entries;
+        List* retired = nullptr; // the next replaced snapshot waiting to be freed
+    };
+    // Marks a thread that may hold a snapshot; freeing waits until none does.
+    struct Busy {
+        explicit Busy(std::atomic<int>& n) : n_(n) { n_.fetch_add(1); }
+        ~Busy() { n_.fetch_sub(1); }
+        std::atomic<int>& n_;
+    };
 
-    std::shared_ptr<const List> snapshot() const {
-        std::lock_guard g(lock_);
-        return list_;
-    }
-    // Builds the next list from a snapshot outside the lock; a change that lost a race with
-    // another runs again on the newer list.
     template <class Change> void update(Change&& change) {
-        std::shared_ptr<const List> seen = snapshot();
+        Busy busy(users_);
+        List* seen = list_.load();
         for (;;) {
-            auto next = seen ? std::make_shared<List>(*seen) : std::make_shared<List>();
-            change(*next);
-            std::lock_guard g(lock_);
-            if (list_ == seen) {
-                list_ = std::move(next);
+            auto* next = new List{seen ? seen->entries : Entries{}};
+            change(next->entries);
+            if (list_.compare_exchange_weak(seen, next)) {
+                if (seen) retire(seen);
                 return;
             }
-            seen = list_;
+            delete next;
+        }
+    }
+    void retire(List* l) {
+        l->retired = retired_.load();
+        while (!retired_.compare_exchange_weak(l->retired, l)) {
+        }
+    }
+    // Frees the replaced snapshots when no subscriber can still be reading one: any that
+    // was busy when they were taken counts, one that came later only sees the present list.
+    void collect() {
+        if (!retired_.load()) return;
+        List* batch = retired_.exchange(nullptr);
+        if (users_.load() == 0) {
+            free(batch);
+            return;
+        }
+        while (batch) {
+            List* next = batch->retired;
+            retire(batch);
+            batch = next;
+        }
+    }
+    static void free(List* l) {
+        while (l) {
+            List* next = l->retired;
+            delete l;
+            l = next;
         }
     }
     static std::atomic<Id>& nextId() {
@@ -93,8 +128,10 @@ private:
         return id;
     }
 
-    mutable std::mutex lock_;
-    std::shared_ptr<const List> list_;
+    std::atomic<List*> list_{nullptr};
+    std::atomic<List*> retired_{nullptr};
+    mutable std::atomic<int> users_{0};
+    int raising_ = 0; // the raising thread's own
 };
 
 } // namespace engine

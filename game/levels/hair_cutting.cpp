@@ -26,11 +26,6 @@ HairCuttingObj& controller() {
     return *HairCuttingObj::instance;
 }
 
-GameObject& need(const Ref<GameObject>& ref, const char* field) {
-    if (!ref) engine::contentError(std::string(field) + " is not set or is gone");
-    return *ref;
-}
-
 void tint(GameObject* o, engine::Color c) {
     if (!o) return;
     if (auto* s = o->getComponent<engine::Sprite>()) s->color = c;
@@ -182,7 +177,7 @@ void MianHairHandler::workDone() {
 }
 
 void MianHairHandler::CuttingWork() {
-    GameObject& scissors = need(Scissor, "Scissor");
+    GameObject& scissors = *Scissor;
     controller().disarm(scissors);
     if (active_ChildNmbr < 2) {
         switchAnimation(scissors, true);
@@ -207,7 +202,7 @@ void MianHairHandler::CuttingWork() {
 }
 
 void MianHairHandler::GrowingWork() {
-    GameObject& grower = need(Grower, "Grower");
+    GameObject& grower = *Grower;
     controller().disarm(grower);
     if (active_ChildNmbr > 0) {
         Ref<MianHairHandler> self = this;
@@ -233,7 +228,7 @@ void MianHairHandler::GrowingWork() {
 }
 
 void MianHairHandler::StraightWork() {
-    GameObject& straightener = need(Straight, "Straight");
+    GameObject& straightener = *Straight;
     controller().disarm(straightener);
     switchAnimation(straightener, true);
     if (StarighSound) StarighSound->play();
@@ -263,9 +258,8 @@ void MianHairHandler::StraightWork() {
     workDone();
 }
 
-void MianHairHandler::resetTool(const Ref<GameObject>& tool, const char* field, Vec3 home,
-                                bool turnBack) {
-    GameObject& t = need(tool, field);
+void MianHairHandler::resetTool(const Ref<GameObject>& tool, Vec3 home, bool turnBack) {
+    GameObject& t = *tool; // a dead reference names its field
     Ref<MianHairHandler> self = this;
     Ref<GameObject> target = &t;
     tw::localJump(t, home, 1, 1, 0.3f).onComplete([self, target] {
@@ -277,9 +271,9 @@ void MianHairHandler::resetTool(const Ref<GameObject>& tool, const char* field, 
     if (turnBack) tw::rotateZ(t, 0, 0.25f);
 }
 
-void MianHairHandler::ScissorReset_Pos() { resetTool(Scissor, "Scissor", kScissorHome, false); }
-void MianHairHandler::GrowerReset_Pos() { resetTool(Grower, "Grower", kGrowerHome, true); }
-void MianHairHandler::StraightReset_Pos() { resetTool(Straight, "Straight", kStraightHome, false); }
+void MianHairHandler::ScissorReset_Pos() { resetTool(Scissor, kScissorHome, false); }
+void MianHairHandler::GrowerReset_Pos() { resetTool(Grower, kGrowerHome, true); }
+void MianHairHandler::StraightReset_Pos() { resetTool(Straight, kStraightHome, false); }
 
 void MianHairHandler::DragssAD() { controller().giveDrags(); }
 

@@ -87,8 +87,7 @@ public:
 private:
     void showLength();
     void workDone();
-    void resetTool(const engine::Ref<engine::GameObject>& tool, const char* field,
-                   engine::Vec3 home, bool turnBack);
+    void resetTool(const engine::Ref<engine::GameObject>& tool, engine::Vec3 home, bool turnBack);
     const std::vector<engine::SpriteAsset>* straightPictures(const std::string& group) const;
     bool usable_ = true;
 };

@@ -102,7 +102,6 @@ void SpaObj::ToolClick(int i) {
 }
 
 void SpaObj::WaitAnim() {
-    if (!obj) engine::contentError("the tool of the last click (obj) is gone");
     // The new component records the tool's home and drawing order as they are now.
     if (!obj->getComponent<SpaDrag>()) obj->addComponent<SpaDrag>();
 }

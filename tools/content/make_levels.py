@@ -417,7 +417,7 @@ def hair_cutting():
         canvas([
             coin_bar(),
             back_button(),
-            next_button((0, 400), interactable=False),
+            next_button((70, 395), interactable=False),
             dim(),
             video_popup("NeedCoins", "More coins", "Watch a video for 30 coins!")])]})
 
@@ -497,7 +497,7 @@ def spa():
             tool_button("DryerBtn", "levels_spa/btn_dryer", 160, 2, False),
             coin_bar(),
             back_button(),
-            next_button((0, 400)),
+            next_button((70, 395)),
             dim(),
             video_popup("NeedCoins", "More coins", "Watch a video for 30 coins!")])]})
 

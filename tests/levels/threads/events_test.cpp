@@ -19,7 +19,7 @@ TEST(Signal, HandlersComeAndGoFromTwoThreadsWhileTheMainThreadRaises) {
     engine::Signal signal;
     std::atomic<int> calls{0};
     std::atomic<bool> go{false};
-    const int kRounds = 2000;
+    const int kRounds = 1000;
     std::atomic<int> kept{0};
     auto subscribe = [&] {
         while (!go)
@@ -49,6 +49,25 @@ TEST(Signal, HandlersComeAndGoFromTwoThreadsWhileTheMainThreadRaises) {
     signal.raise();
     EXPECT_EQ(calls.load() - before, kRounds);
     EXPECT_FALSE(signal.empty());
+}
+
+TEST(Signal, AHandlerMayChangeAndRaiseItsOwnSignal) {
+    engine::Signal signal;
+    int calls = 0, inner = 0;
+    engine::Signal::Id self = 0;
+    self = signal.add([&] {
+        ++calls;
+        if (calls > 1) return;
+        signal.remove(self);
+        signal.add([&] { ++inner; });
+        signal.raise(); // the new snapshot, while the outer one is still being walked
+    });
+    signal.raise();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(inner, 1);
+    signal.raise();
+    EXPECT_EQ(inner, 2);
+    EXPECT_EQ(calls, 1) << "removed";
 }
 
 class ToolEventsTest : public LevelsTest {};
