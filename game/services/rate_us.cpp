@@ -8,7 +8,7 @@ namespace game {
 void RateUs::start() {
     if (engine().prefs().getInt(keys::RateUs, 0) == 1) return;
     counter += 1;
-    engine::log::info(std::to_string(counter));
+    engine::log::info("RateUs: counter " + std::to_string(counter));
     if (counter % 4 != 0) return;
     counter = 2;
     if (oth)

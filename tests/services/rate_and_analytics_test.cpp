@@ -67,7 +67,7 @@ TEST_F(Services, TheRatePanelComesAtTheThirdFifthAndSeventhStart) {
     EXPECT_EQ(shownAt(7), (std::vector<int>{3, 5, 7}));
     std::vector<std::string> counts;
     for (auto& l : engine::log::lines())
-        if (l.size() == 1 && std::isdigit(static_cast<unsigned char>(l[0]))) counts.push_back(l);
+        if (l.rfind("RateUs: counter ", 0) == 0) counts.push_back(l.substr(16));
     EXPECT_EQ(counts, (std::vector<std::string>{"2", "3", "4", "3", "4", "3", "4"}));
 }
 

@@ -60,7 +60,11 @@ TEST_F(Settings, LoadTable) {
         if (!c.keptStored) {
             EXPECT_FALSE(eng().prefs().dirty()) << "the packaged copy is flushed at once";
         }
-        EXPECT_EQ(logLines("Loaded RemoteSettings: \n\n" + saved()).size(), 1u);
+        // One line, without the JSON.
+        const auto loaded = logLines("Loaded RemoteSettings: ");
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(loaded[0].find('\n'), std::string::npos) << loaded[0];
+        EXPECT_EQ(loaded[0].find('{'), std::string::npos) << loaded[0];
         auto errors = parseErrors();
         ASSERT_EQ(errors.size(), c.parseError ? 1u : 0u);
         if (c.parseError) {
@@ -94,7 +98,9 @@ TEST_F(Settings, RemoteDataTable) {
         EXPECT_EQ(AdsRemoteSettings::Instance().NextInterstitialDelay, c.delay);
         EXPECT_EQ(logLines("Saved RemoteSettings: ").size(), c.savedLine ? 1u : 0u);
         if (c.savedLine) {
-            EXPECT_EQ(logLines("Saved RemoteSettings: \n\n" + c.data).size(), 1u);
+            EXPECT_EQ(
+                logLines("Saved RemoteSettings: 1 setting from the remote configuration").size(),
+                1u);
             EXPECT_EQ(saved(), c.data);
         }
         EXPECT_EQ(parseErrors().size(), c.parseError ? 1u : 0u);

@@ -3,7 +3,10 @@
 # sound clips listed in the same manifest.
 #
 # salon_art_pipeline(TARGET name SVG_DIR dir OUT_DIR dir
-#                    [SOUNDS_SCRIPT script | SOUNDS_DIR dir-of-ready-clips])
+#                    [SOUNDS_SCRIPT script | SOUNDS_DIR dir-of-ready-clips]
+#                    [FOR_TESTS] [EXPECT_BROKEN name...])
+# FOR_TESTS: built only as a dependency of the tests that use it, not by a plain build.
+# EXPECT_BROKEN: pictures that are broken on purpose (fixtures); their failure is quiet.
 find_program(RSVG_CONVERT rsvg-convert)
 if(NOT RSVG_CONVERT)
   message(WARNING "rsvg-convert not found (apt-get install librsvg2-bin): no sprites are built")
@@ -14,7 +17,8 @@ add_executable(salon_pack ${SALON_ROOT}/tools/art/pack.cpp)
 target_link_libraries(salon_pack PRIVATE nlohmann_json::nlohmann_json PNG::PNG salon_warnings)
 
 function(salon_art_pipeline)
-  cmake_parse_arguments(A "" "TARGET;SVG_DIR;OUT_DIR;SOUNDS_SCRIPT;SOUNDS_DIR" "" ${ARGN})
+  cmake_parse_arguments(A "FOR_TESTS" "TARGET;SVG_DIR;OUT_DIR;SOUNDS_SCRIPT;SOUNDS_DIR"
+    "EXPECT_BROKEN" ${ARGN})
   set(pngs)
   set(list_text "")
   if(RSVG_CONVERT)
@@ -24,8 +28,12 @@ function(salon_art_pipeline)
       file(RELATIVE_PATH rel ${A_SVG_DIR} ${svg})
       string(REGEX REPLACE "\\.svg$" "" name "${rel}")
       set(png ${A_OUT_DIR}/png/${name}.png)
+      set(quiet)
+      if(name IN_LIST A_EXPECT_BROKEN)
+        set(quiet ${CMAKE_COMMAND} -E env SALON_ART_EXPECT_BROKEN=1)
+      endif()
       add_custom_command(OUTPUT ${png}
-        COMMAND ${SALON_ROOT}/tools/art/render_svg.sh ${svg} ${png}
+        COMMAND ${quiet} ${SALON_ROOT}/tools/art/render_svg.sh ${svg} ${png}
         DEPENDS ${svg} ${SALON_ROOT}/tools/art/render_svg.sh
         COMMENT "Rendering ${rel}" VERBATIM)
       list(APPEND pngs ${png})
@@ -56,11 +64,19 @@ function(salon_art_pipeline)
     set(sound_args --sounds ${A_SOUNDS_DIR})
   endif()
 
+  set(broken_args)
+  foreach(name ${A_EXPECT_BROKEN})
+    list(APPEND broken_args --expect-broken ${name})
+  endforeach()
   add_custom_command(OUTPUT ${A_OUT_DIR}/manifest.json
-    COMMAND salon_pack --list ${list_file} --out ${A_OUT_DIR} ${sound_args}
+    COMMAND salon_pack --list ${list_file} --out ${A_OUT_DIR} ${sound_args} ${broken_args}
     DEPENDS salon_pack ${pngs} ${list_file} ${sound_deps}
     COMMENT "Packing atlas pages" VERBATIM)
-  add_custom_target(${A_TARGET} ALL DEPENDS ${A_OUT_DIR}/manifest.json)
+  if(A_FOR_TESTS)
+    add_custom_target(${A_TARGET} DEPENDS ${A_OUT_DIR}/manifest.json)
+  else()
+    add_custom_target(${A_TARGET} ALL DEPENDS ${A_OUT_DIR}/manifest.json)
+  endif()
 endfunction()
 
 # The game's own assets: build/assets/manifest.json.

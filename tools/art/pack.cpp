@@ -2,12 +2,14 @@
 // catalogue reads (engine/assets/catalogue.h).
 //
 //   salon_pack --list sprites.txt --out DIR [--sounds DIR] [--max 2048] [--ppu 100]
+//              [--expect-broken NAME]...
 //
 // sprites.txt: one sprite a line, "name<TAB>png<TAB>svg". The SVG's root element may carry
 // data-pivot="x y" (fractions from the left and the bottom), data-ppu="N", data-scale="k"
 // (rendered k times its size: its ppu is multiplied by k to match) and data-format="rgba"
 // (never a 16-bit page). A picture that does not decode is reported and left out (the game
-// then draws its placeholder); a picture larger than a page is scaled down to fit and its
+// then draws its placeholder), quietly for a name given with --expect-broken (a test
+// fixture broken on purpose); a picture larger than a page is scaled down to fit and its
 // ppu scaled with it, so its world size stays.
 //
 // Pages follow the art folders: a folder's pictures (its top folder under content/art) go on
@@ -26,6 +28,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <png.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -248,6 +251,7 @@ int main(int argc, char** argv) {
     std::string listPath, outDir, soundsDir;
     int maxPage = 2048;
     float defaultPpu = 100;
+    std::set<std::string> expectBroken; // names whose failure is expected (fixtures)
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--list")
@@ -260,6 +264,8 @@ int main(int argc, char** argv) {
             maxPage = std::atoi(argv[i + 1]);
         else if (a == "--ppu")
             defaultPpu = std::strtof(argv[i + 1], nullptr);
+        else if (a == "--expect-broken")
+            expectBroken.insert(argv[i + 1]);
         else {
             std::fprintf(stderr, "art: unknown option %s\n", a.c_str());
             return 2;
@@ -267,7 +273,7 @@ int main(int argc, char** argv) {
     }
     if (listPath.empty() || outDir.empty() || maxPage < 16 || defaultPpu <= 0) {
         std::fprintf(stderr, "usage: salon_pack --list FILE --out DIR [--sounds DIR] "
-                             "[--max PIXELS] [--ppu N]\n");
+                             "[--max PIXELS] [--ppu N] [--expect-broken NAME]...\n");
         return 2;
     }
 
@@ -287,6 +293,7 @@ int main(int argc, char** argv) {
         if (s.name.empty() || s.png.empty()) continue;
         int n = 0;
         unsigned char* px = stbi_load(s.png.c_str(), &s.w, &s.h, &n, 4);
+        if (!px && expectBroken.count(s.name)) continue; // a fixture broken on purpose
         if (!px) {
             problem("sprite \"" + s.name + "\": " + s.png + " does not decode (" +
                     stbi_failure_reason() + "); left out of the atlas");

@@ -15,11 +15,15 @@ elif [ -n "$scale" ]; then
 else
   size=""
 fi
+# A fixture broken on purpose (SALON_ART_EXPECT_BROKEN=1) fails quietly.
+quiet=""
+[ "${SALON_ART_EXPECT_BROKEN:-}" = 1 ] && quiet=1
 # shellcheck disable=SC2086
-if ! rsvg-convert $size -o "$png.tmp" "$svg"; then
-  echo "art: $svg does not render" >&2
-  rm -f "$png.tmp"
+if ! rsvg-convert $size -o "$png.tmp" "$svg" 2>"$png.err"; then
+  [ -n "$quiet" ] || { cat "$png.err" >&2; echo "art: $svg does not render" >&2; }
+  rm -f "$png.tmp" "$png.err"
   : > "$png"
   exit 0
 fi
+rm -f "$png.err"
 mv "$png.tmp" "$png"

@@ -110,8 +110,18 @@ void AdsRemoteSettings::Initialize() {
     instance_->Load();
 }
 
+namespace {
+// "12 settings": how many the JSON object holds (one line in the log, not the JSON itself).
+std::string settingsCount(const std::string& json) {
+    const auto j = nlohmann::json::parse(json, nullptr, false);
+    const size_t n = j.is_object() ? j.size() : 0;
+    return std::to_string(n) + (n == 1 ? " setting" : " settings");
+}
+} // namespace
+
 void AdsRemoteSettings::Load() {
     auto& prefs = engine::prefs();
+    std::string from = "the saved copy";
     if (prefs.hasKey(keys::AdsSettingsKey)) {
         std::string error;
         if (!Overwrite(prefs.getString(keys::AdsSettingsKey), error)) {
@@ -120,12 +130,15 @@ void AdsRemoteSettings::Load() {
             *this = *packaged_;
             prefs.setString(keys::AdsSettingsKey, packaged_->ToJson());
             prefs.flush();
+            from = "the packaged values, over a saved copy that did not parse";
         }
     } else {
         prefs.setString(keys::AdsSettingsKey, packaged_->ToJson());
         prefs.flush();
+        from = "the packaged values, saved";
     }
-    engine::log::info("Loaded RemoteSettings: \n\n" + prefs.getString(keys::AdsSettingsKey));
+    engine::log::info("Loaded RemoteSettings: " + from + " (" +
+                      settingsCount(prefs.getString(keys::AdsSettingsKey)) + ")");
 }
 
 void AdsRemoteSettings::Save(const std::string& json) {
@@ -133,7 +146,9 @@ void AdsRemoteSettings::Save(const std::string& json) {
     // parse-failure path, which restores the packaged values.
     AdsRemoteSettings probe = *this;
     std::string error;
-    if (probe.Overwrite(json, error)) engine::log::info("Saved RemoteSettings: \n\n" + json);
+    if (probe.Overwrite(json, error))
+        engine::log::info("Saved RemoteSettings: " + settingsCount(json) +
+                          " from the remote configuration");
     auto& prefs = engine::prefs();
     prefs.setString(keys::AdsSettingsKey, json);
     prefs.flush();
