@@ -535,8 +535,30 @@ class Platform(unittest.TestCase):
             g.set(path="Canvas/Backdrop", component="Image", field="color", value=[1, 0, 0, 1])
             g.screenshot(file=out)
             self.assertEqual(read_png(out)[2][5][5][:3], (255, 0, 0))
-            bad = g.attempt("screenshot", file=os.path.join(g.data, "no", "such", "x.png"))
+            missing = os.path.join(g.data, "no", "such", "x.png")
+            bad = g.attempt("screenshot", file=missing)
             self.assertFalse(bad["ok"])
+            self.assertEqual(bad["error"],
+                             "screenshot: cannot write %s: No such file or directory" % missing)
+
+    def test_a_screenshot_that_does_not_fit_on_the_disk_fails_and_leaves_no_part_behind(self):
+        # Files of at most 4 KiB, as on a nearly full disk: the store fits, a picture does
+        # not. (The shell ignores the file-size signal, so the write fails instead.)
+        limit = ["sh", "-c", 'trap "" XFSZ; exec prlimit --fsize=4096 "$@"', "limit"]
+        if not shutil.which("prlimit"):
+            self.skipTest("prlimit is not installed")
+        with game(scene="driver_ui", wrapper=limit) as g:
+            out = os.path.join(g.data, "shot.png")
+            with open(out, "wb") as f:
+                f.write(b"the picture from before")
+            bad = g.attempt("screenshot", file=out)
+            self.assertFalse(bad["ok"], "a picture that was not written is not a success")
+            self.assertEqual(bad["error"], "screenshot: cannot write %s: File too large" % out)
+            with open(out, "rb") as f:
+                self.assertEqual(f.read(), b"the picture from before", "the old file stays whole")
+            self.assertEqual([n for n in os.listdir(g.data) if n.startswith("shot.png")],
+                             ["shot.png"], "no temporary file is left")
+            self.assertEqual(g.click(path="Canvas/PlayBtn")["hit"], "Canvas/PlayBtn")
 
     def test_sound_requests_are_events(self):
         with game(scene="driver_ui") as g:
@@ -546,6 +568,17 @@ class Platform(unittest.TestCase):
             self.assertEqual(g.events(since=cursor)["events"],
                              [{"kind": "sound", "clip": "ding", "source": "Chime", "mode": "play"},
                               {"kind": "sound", "clip": "", "source": "Chime", "mode": "stop"}])
+
+
+class LoadingScreens(unittest.TestCase):
+    def test_load_answers_with_a_loading_screen_that_moves_on_by_itself(self):
+        # The shipped loading screen opens the level map as soon as the map has loaded.
+        with Salon(seed=3) as g:
+            a = g.load(scene="LoadingScene")
+            self.assertEqual((a["scene"], a["index"]), ("LoadingScene", 3))
+            g.wait(scene="2.Selection", timeout=10)
+            loads = [e["scene"] for e in g.events()["events"] if e["kind"] == "scene_load"]
+            self.assertEqual(loads[-2:], ["LoadingScene", "2.Selection"])
 
 
 class Interface(unittest.TestCase):
