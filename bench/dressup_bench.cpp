@@ -3,8 +3,8 @@
 // - FinalShowFrame: the frame in which a tap on Next starts the final show (interstitial
 //   request, menus away, three bursts, the cheer);
 // - BurstFrames: every frame of the 1.8 s that the three bursts live, the show's busiest
-//   (the show's interstitial closed at once, so they play in sight); median, 95th
-//   percentile and the worst frame.
+//   (no interstitial fills, so they play in sight with the game's time running); median,
+//   95th percentile and the worst frame.
 //
 //   ./build/bench/bench_dressup
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/assets/catalogue.h"
@@ -32,7 +33,9 @@ const std::string kContent = std::string(SALON_SOURCE_DIR) + "/content";
 // A run as on a device: the launch (policy accepted earlier) on to the menu, ads started.
 struct Run {
     std::unique_ptr<engine::Engine> engine;
-    Run() {
+    // fullScreenAds false: the networks fill no interstitial or app-open ad, so nothing
+    // pauses the game over the show.
+    explicit Run(bool fullScreenAds = true) {
         engine::log::setEcho(false);
         static const bool catalogue = [] {
             auto& cat = engine::assets::catalogue();
@@ -41,6 +44,10 @@ struct Run {
         }();
         (void)catalogue;
         platform::configure({kContent, "", true});
+        if (!fullScreenAds)
+            for (const char* network : {"primary", "mediation"})
+                for (const char* format : {"Interstitial", "AppOpen"})
+                    platform::adFill().set(network, format, "", false, std::nullopt);
         engine::Engine::Config config;
         config.contentDir = kContent;
         config.seed = 5;
@@ -119,7 +126,7 @@ void BM_FinalShowFrame(benchmark::State& state) {
 BENCHMARK(BM_FinalShowFrame)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 void BM_BurstFrames(benchmark::State& state) {
-    Run run;
+    Run run(false);
     run.open("DressUp");
     std::vector<double> micros;
     std::vector<double> worstAt(108, 0); // per frame of the show, the worst seen
@@ -148,6 +155,10 @@ void BM_BurstFrames(benchmark::State& state) {
     state.counters["p95_us"] = micros[micros.size() * 95 / 100];
     state.counters["max_us"] = micros.back();
     state.counters["particles"] = alive;
+    int left = 0; // the bursts have run their course: game time went on under them
+    for (const char* name : {"abc1", "abc2", "abc3"})
+        left += run.engine->findByName(name)->getComponent<engine::Particles>()->aliveCount();
+    if (left != 0) state.SkipWithError("the bursts did not run out: the game's time stood still");
     // The frame of the show where the worst one fell (the popup comes at about frame 58).
     state.counters["worst_frame"] =
         double(std::max_element(worstAt.begin(), worstAt.end()) - worstAt.begin());
