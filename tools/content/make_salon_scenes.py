@@ -527,9 +527,7 @@ def boy_selection():
             loading_cover()])]})
 
 
-PLACEHOLDERS = ["6.1.HairBraidSelec",
-                "6.HairBraided1", "6.HairBraided2", "6.HairBraided3", "6.HairBraided4",
-                "6.HairBraided5", "7.BraidDecoration"]
+PLACEHOLDERS = []
 
 
 def placeholders():
