@@ -32,7 +32,11 @@ void ToolDrag::start() {
                                     "the tool lacks " + missing + ": it cannot be picked up");
 }
 
-bool ToolDrag::acceptsPointer() const { return !inert_ && !retired_ && DragTool::acceptsPointer(); }
+// A drag component added during a frame starts in the next one, after that frame's input: a
+// press before its start would be taken before its home is noted.
+bool ToolDrag::acceptsPointer() const {
+    return started() && !inert_ && !retired_ && DragTool::acceptsPointer();
+}
 
 void ToolDrag::grabbed(const engine::PointerEvent&) {
     held_ = true;

@@ -148,8 +148,8 @@ class DressUpTest(unittest.TestCase):
             p = Player(game, "braids")
             game.prefs_set(key="CharacterNumber", value=3)
             game.load(scene="7.BraidDecoration")
-            # The braid decoration is still a placeholder: its Next is called directly.
-            game.call(path="Canvas/HomeBtn", component="HomeBtnObj", method="NextBtnClick")
+            game.step(seconds=4.4)  # the braid decoration's Next grows in at 4 s
+            p.tap("Canvas/NextBtn")
             game.wait(scene="MakeUp&DressUp")
             p.close_ads()
             shown = [c["name"] for c in game.children(path=D + "/World/Characters")["children"]
