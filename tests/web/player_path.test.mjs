@@ -116,8 +116,16 @@ class Player {
     }
     return null;
   }
+  // A scene switches in once its files have downloaded, and downloads arrive between
+  // commands (in real time): wait a little game time, then give the page a moment.
   async waitScene(scene) {
-    await this.ask({ cmd: "wait", scene, timeout: 30 });
+    let last;
+    for (let i = 0; i < 300; ++i) {
+      last = await drive(this.page, { cmd: "wait", scene, timeout: 0.5 });
+      if (last.ok) return;
+      await this.page.waitForTimeout(50);
+    }
+    assert.fail(`${scene} did not come: ${last.error}`);
   }
 
   // ---- washing by touch ----------------------------------------------------------------
