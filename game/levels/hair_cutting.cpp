@@ -35,6 +35,11 @@ void switchAnimation(GameObject& tool, bool on) {
     if (auto* a = tool.getComponent<engine::Animation>()) a->setEnabled(on);
 }
 
+// A work finished on the hair.
+void celebrate() {
+    if (HairCuttingObj::instance) HairCuttingObj::instance->OnWorkDone.invoke();
+}
+
 } // namespace
 
 // ---- the controller -----------------------------------------------------------------------
@@ -73,6 +78,7 @@ void HairCuttingObj::award() {
     // Next answers only from the award on, so a tap while it grows loses no coins.
     if (NextBtn)
         if (auto* b = NextBtn->getComponent<engine::Button>()) b->interactable = true;
+    OnLevelDone.invoke();
 }
 
 void HairCuttingObj::whitenAll() {
@@ -121,6 +127,8 @@ SALON_REFLECT(HairCuttingObj, r) {
     r.field("ScissorW", &HairCuttingObj::ScissorW);
     r.field("StraightW", &HairCuttingObj::StraightW);
     r.field("GrowerW", &HairCuttingObj::GrowerW);
+    r.field("OnWorkDone", &HairCuttingObj::OnWorkDone);
+    r.field("OnLevelDone", &HairCuttingObj::OnLevelDone);
     r.order(-100); // its instance and the tools' shapes are there before any start
 }
 
@@ -193,6 +201,7 @@ void MianHairHandler::CuttingWork() {
             h.active_ChildNmbr += 1;
             h.showLength();
             h.invoke("ScissorReset_Pos", 0.2f);
+            celebrate();
         });
     } else {
         platform::device().vibrate();
@@ -218,6 +227,7 @@ void MianHairHandler::GrowingWork() {
                 h.active_ChildNmbr -= 1;
                 h.showLength();
                 h.invoke("GrowerReset_Pos", 0.2f);
+                celebrate();
             });
         });
     } else {
@@ -254,6 +264,7 @@ void MianHairHandler::StraightWork() {
                 }
             }
             h.invoke("StraightReset_Pos", 0.2f);
+            celebrate();
         });
     workDone();
 }

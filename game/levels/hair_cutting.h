@@ -32,6 +32,9 @@ public:
     engine::Ref<engine::GameObject> RBackHair, LBackHair;
     engine::Ref<engine::GameObject> NextBtn;
     engine::Ref<engine::GameObject> ScissorW, StraightW, GrowerW;
+    // Raised when a cut, a growth or a straightening is finished, and when Next comes with
+    // the coins: the scene's reaction and celebration.
+    engine::Event OnWorkDone, OnLevelDone;
 
     void awake() override;
     void start() override;

@@ -101,6 +101,12 @@ void SpaObj::ToolClick(int i) {
     invoke("WaitAnim", kDraggableAfter);
 }
 
+void SpaObj::finished(Tool tool) {
+    if (finished_[tool]) return;
+    finished_[tool] = true;
+    (tool == Sponge_ ? OnSpongeDone : tool == Shower_ ? OnShowerDone : OnDryerDone).invoke();
+}
+
 void SpaObj::WaitAnim() {
     // The new component records the tool's home and drawing order as they are now.
     if (!obj->getComponent<SpaDrag>()) obj->addComponent<SpaDrag>();
@@ -130,6 +136,9 @@ SALON_REFLECT(SpaObj, r) {
     r.field("DryerSound", &SpaObj::DryerSound);
     r.field("ShowerSound", &SpaObj::ShowerSound);
     r.field("KissSound", &SpaObj::KissSound);
+    r.field("OnSpongeDone", &SpaObj::OnSpongeDone);
+    r.field("OnShowerDone", &SpaObj::OnShowerDone);
+    r.field("OnDryerDone", &SpaObj::OnDryerDone);
     r.method("ToolClick", &SpaObj::ToolClick);
     r.method("WaitAnim", &SpaObj::WaitAnim);
     r.order(-100); // its instance is there before the tools' and the hair area's starts

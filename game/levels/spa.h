@@ -39,14 +39,16 @@ public:
     engine::Ref<engine::GameObject> WinkedOneEye, WinkedEye;
     engine::Ref<engine::Sprite> Wet_Hair, Foam_Hair, WaterLayer, Long_Hair, Long_HairBack;
     engine::Ref<engine::SoundSource> DryerSound, ShowerSound, KissSound;
+    // Raised as each treatment ends, for the scene's reaction and celebration.
+    engine::Event OnSpongeDone, OnShowerDone, OnDryerDone;
 
     void awake() override;
     void start() override;
     void ToolClick(int i);
     void WaitAnim();
 
-    // A treatment ended: its tool takes no further click.
-    void finished(Tool tool) { finished_[tool] = true; }
+    // A treatment ended: its tool takes no further click, and its hook is raised.
+    void finished(Tool tool);
     bool isFinished(Tool tool) const { return finished_[tool]; }
 
     // A jump of a button's local position onto itself (power 100, one jump, 0.3 s).

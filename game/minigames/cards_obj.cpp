@@ -162,6 +162,7 @@ void CardsObj::Time_Incre() {
         setCollider(card.get(), false);
     mg::stopNeedles(Needle1, Needle2);
     rate();
+    OnGameDone.invoke();
     invoke("NextBtnShow", 0.36f);
 }
 
@@ -204,6 +205,8 @@ SALON_REFLECT(CardsObj, r) {
     r.field("Star2", &CardsObj::Star2);
     r.field("Star3", &CardsObj::Star3);
     r.field("NextBtn", &CardsObj::NextBtn);
+    r.field("OnPairFound", &CardsObj::OnPairFound);
+    r.field("OnGameDone", &CardsObj::OnGameDone);
     r.method("Time_Incre", &CardsObj::Time_Incre);
     r.method("NextBtnShow", &CardsObj::NextBtnShow);
 }
@@ -236,6 +239,7 @@ void CardClick::turned() {
         cards.SelectedCard.reset();
         cards.clicked = true;
         cards.completeCounter += 1;
+        cards.OnPairFound.invoke();
         return;
     }
     Ref<GameObject> firstRef(first);

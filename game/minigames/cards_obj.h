@@ -34,6 +34,8 @@ public:
     engine::Ref<engine::Animation> Needle1, Needle2;
     engine::Ref<engine::GameObject> Star1, Star2, Star3;
     engine::Ref<engine::GameObject> NextBtn;
+    // Raised when a pair is found and when the game is rated: the scene's celebrations.
+    engine::Event OnPairFound, OnGameDone;
 
     void awake() override; // deals the cards
     void start() override; // starts the game

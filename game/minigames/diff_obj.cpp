@@ -119,6 +119,7 @@ void DiffObj::Time_Incre() {
         mg::grow(ResetBtn, 0.3f);
         mg::grow(NextBtn, 0.3f);
         closePieces();
+        OnLose.invoke();
         return;
     }
     num -= 1;
@@ -131,6 +132,7 @@ void DiffObj::Time_Incre() {
     closePieces();
     mg::stopNeedles(Needle1, Needle2);
     rate();
+    OnWin.invoke();
     invoke("NextBtnShow", 0.4f);
 }
 
@@ -181,6 +183,8 @@ SALON_REFLECT(DiffObj, r) {
     r.field("Star1", &DiffObj::Star1);
     r.field("Star2", &DiffObj::Star2);
     r.field("Star3", &DiffObj::Star3);
+    r.field("OnWin", &DiffObj::OnWin);
+    r.field("OnLose", &DiffObj::OnLose);
     r.method("Time_Incre", &DiffObj::Time_Incre);
     r.method("NextBtnShow", &DiffObj::NextBtnShow);
     r.method("RestrtBtn", &DiffObj::RestrtBtn);

@@ -33,6 +33,9 @@ public:
     engine::Ref<engine::Text> ClockText;
     engine::Ref<engine::Animation> Needle1, Needle2;
     engine::Ref<engine::GameObject> Star1, Star2, Star3;
+    // Raised by the deciding tick: a win (rated) or a loss. The scene's celebration or
+    // its gentle "try again".
+    engine::Event OnWin, OnLose;
 
     void awake() override; // lays out a set
     void start() override; // starts the clock

@@ -136,7 +136,7 @@ class Player:
             assert "SpaDrag" not in g.find(path=tool)["components"], tool + " retired"
             assert self.coins() == start + 20 + 10 * k, tool + " pays 10"
             self.shot("spa_after_" + tool.lower())
-        assert g.get(path="LongHair", component="Sprite", field="color")["value"][3] >= 1
+        assert g.get(path="Character/LongHair", component="Sprite", field="color")["value"][3] >= 1
         self.step(0.5)
         assert g.find(path="Canvas/NextBtn")["localScale"][0] == 1
         self.click("Canvas/NextBtn")
@@ -159,9 +159,9 @@ class Player:
         self.step(0.3)
         self.shot("cut_start") if play else None
         if play:
-            length = lambda grp: g.get(path="Hair/" + grp, component="MianHairHandler",
+            length = lambda grp: g.get(path="Character/Hair/" + grp, component="MianHairHandler",
                                        field="active_ChildNmbr")["value"]
-            contact = lambda grp: self.pos("Hair/%s/Length%d/Contact" % (grp, length(grp)))
+            contact = lambda grp: self.pos("Character/Hair/%s/Length%d/Contact" % (grp, length(grp)))
             self.use_tool("Scissor", contact("LHair1"))
             self.step(2.7)
             assert length("LHair1") == 1, "cut"
@@ -171,7 +171,7 @@ class Player:
             assert length("LHair1") == 0, "grown"
             self.use_tool("Straight", contact("RHairs2"))
             self.step(2.7)
-            picture = g.get(path="Hair/RHairs2/Length0", component="Sprite",
+            picture = g.get(path="Character/Hair/RHairs2/Length0", component="Sprite",
                             field="sprite")["value"]
             assert picture == "levels_cut/straight_0", picture
             self.shot("cut_after_straightener")

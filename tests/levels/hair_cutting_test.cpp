@@ -8,6 +8,7 @@
 #include "engine/draw/animation.h"
 #include "engine/draw/sprite.h"
 #include "engine/physics/collider.h"
+#include "engine/sound/sound.h"
 #include "engine/ui/ui.h"
 #include "game/levels/hair_cutting.h"
 #include "levels/support/levels_support.h"
@@ -112,6 +113,10 @@ TEST_F(CuttingTest, EachToolWorksOnWhatItIsLetGoOver) {
                            : target == "StaticHair" ? staticHairPoint()
                                                     : groupPoint(target);
         const Vec2 home = toolHome(c.tool);
+        // A finished work raises the level's hook, heard as a one-shot on the controller.
+        at("Level").addComponent<engine::SoundSource>();
+        level().OnWorkDone.add(at("Level"), "SoundSource", "PlayOneShot", "work done");
+        const bool celebrates = works && !c.vibrates;
         useTool(c.tool, point, false);
         // Held over the target: it is the drop target, its length grey, the others locked.
         const std::string shown =
@@ -159,6 +164,7 @@ TEST_F(CuttingTest, EachToolWorksOnWhatItIsLetGoOver) {
         if (onGroup) {
             EXPECT_EQ(group(target).active_ChildNmbr, c.lengthAfter) << label;
         }
+        EXPECT_EQ(sounds("Level").size(), celebrates ? 1u : 0u) << label << ": OnWorkDone";
         EXPECT_EQ(events("vibrate").size(), c.vibrates ? 1u : 0u) << label;
         if (c.picturesNow) {
             const std::string first = onGroup ? target + "/Len0" : "StaticHair";
@@ -311,13 +317,19 @@ TEST_F(CuttingTest, NextGrowsInAfterEightSecondsAndPaysThirtyOnceFromThenOn) {
     EXPECT_FALSE(button.interactable) << "Next answers only once the coins are paid";
     EXPECT_FALSE(button.click());
     EXPECT_EQ(coins(), 5);
-    frames(13); // 8.35 s
+    at("Level").addComponent<engine::SoundSource>();
+    level().OnLevelDone.add(at("Level"), "SoundSource", "PlayOneShot", "level done");
+    frames(11);
+    EXPECT_TRUE(sounds("Level").empty());
+    frames(2); // 8.35 s
     EXPECT_FLOAT_EQ(next.transform().localScale().x, 1);
     EXPECT_EQ(coins(), 35);
+    EXPECT_EQ(sounds("Level"), std::vector<std::string>{"Level level done"}) << "with the coins";
     EXPECT_TRUE(button.interactable);
     EXPECT_EQ(comp<engine::Text>("Bar").text, "35");
     frames(20 * 60);
     EXPECT_EQ(coins(), 35) << "once";
+    EXPECT_EQ(sounds("Level").size(), 1u);
     // Every visit pays again.
     eng().scenes().load("5.HairCutting");
     frames(9 * 60);

@@ -8,6 +8,7 @@
 #include "engine/draw/animation.h"
 #include "engine/draw/sprite.h"
 #include "engine/physics/collider.h"
+#include "engine/sound/sound.h"
 #include "engine/ui/ui.h"
 #include "game/levels/spa.h"
 #include "levels/support/levels_support.h"
@@ -76,10 +77,17 @@ TEST_F(SpaTest, TheThreeTreatmentsInTheirOrder) {
         const char* button;
         const char* tool;
         const char* next; // the button it unlocks, or null
+        const char* hook; // what its end raises
     };
-    const Stage stages[] = {{"SpongeBtn", "Sponge", "ShowerBtn"},
-                            {"ShowerBtn", "Shower", "DryerBtn"},
-                            {"DryerBtn", "Dryer", nullptr}};
+    const Stage stages[] = {{"SpongeBtn", "Sponge", "ShowerBtn", "sponge done"},
+                            {"ShowerBtn", "Shower", "DryerBtn", "shower done"},
+                            {"DryerBtn", "Dryer", nullptr, "dryer done"}};
+    // Each end's hook, heard as a one-shot on a source of the controller's object.
+    at("Spa").addComponent<engine::SoundSource>();
+    spa().OnSpongeDone.add(at("Spa"), "SoundSource", "PlayOneShot", "sponge done");
+    spa().OnShowerDone.add(at("Spa"), "SoundSource", "PlayOneShot", "shower done");
+    spa().OnDryerDone.add(at("Spa"), "SoundSource", "PlayOneShot", "dryer done");
+    std::vector<std::string> hooks;
     EXPECT_FALSE(interactable("ShowerBtn"));
     EXPECT_FALSE(interactable("DryerBtn"));
     int paid = 0;
@@ -112,6 +120,8 @@ TEST_F(SpaTest, TheThreeTreatmentsInTheirOrder) {
         }
         paid += 10;
         EXPECT_EQ(coins(), paid) << label << ": 10 once";
+        hooks.push_back(std::string("Spa ") + s.hook);
+        EXPECT_EQ(sounds("Spa"), hooks) << label << ": its hook once, at its end";
         EXPECT_EQ(drag(s.tool), nullptr) << label << ": retired";
         EXPECT_EQ(at(s.tool).getComponent<engine::BoxCollider>(), nullptr) << label;
         EXPECT_FALSE(scaling(s.button)) << label;

@@ -5,6 +5,7 @@
 
 #include "engine/core/random.h"
 #include "engine/draw/camera.h"
+#include "engine/sound/sound.h"
 #include "engine/tween/tween.h"
 #include "game/minigames/cards_obj.h"
 #include "minigames/support/minigames_support.h"
@@ -40,6 +41,13 @@ protected:
         seconds(0.25f);
         tap(card(b));
         seconds(0.25f);
+    }
+    // The controller's hooks, heard as one-shots ("hook pair", "hook done") on its object.
+    void hearHooks() {
+        auto& game = cards().gameObject();
+        if (!game.getComponent<engine::SoundSource>()) game.addComponent<engine::SoundSource>();
+        cards().OnPairFound.add(game, "SoundSource", "PlayOneShot", "hook pair");
+        cards().OnGameDone.add(game, "SoundSource", "PlayOneShot", "hook done");
     }
     // Where each card lies, as the index of its place (-1: on none).
     std::vector<int> placesTaken() {
@@ -162,12 +170,14 @@ TEST_P(CardTurns, LeaveTheBoardAsTheRulesSay) {
     begin();
     playBegins();
     clearRecords();
+    hearHooks();
     for (auto [i, wait] : c.taps) {
         tap(card(i));
         seconds(wait);
     }
     seconds(0.6f); // every turn and flip-back is over
     EXPECT_EQ(cards().completeCounter, c.completeCounter);
+    EXPECT_EQ(soundsOf("hook pair"), c.completeCounter) << "OnPairFound, once a pair";
     EXPECT_TRUE(cards().clicked);
     for (int i = 0; i < 16; ++i) {
         const bool open = c.open.count(i) > 0;
@@ -248,8 +258,10 @@ TEST_P(CardRating, GrowsTheStarsAndPaysByTheTickThatNoticesTheEnd) {
     ASSERT_EQ(cards().completeCounter, 8);
     EXPECT_EQ(cards().num, c.clockAtLastPair) << "the last pair is found before the next tick";
     object("Popups/Main").setActive(true); // the coin award closes the coin popups
+    hearHooks();
     clearRecords();
     ASSERT_TRUE(until([&] { return cards().over(); }, 2.1f)) << "noticed within 2 s";
+    EXPECT_EQ(soundsOf("hook done"), 1) << "OnGameDone with the rating";
     EXPECT_EQ(cards().num, c.clockAtLastPair + 1);
     EXPECT_FALSE(component<engine::Animation>("Needles/N1").isPlaying());
     EXPECT_FALSE(component<engine::Animation>("Needles/N2").isPlaying());
@@ -296,6 +308,7 @@ TEST_P(CardRating, GrowsTheStarsAndPaysByTheTickThatNoticesTheEnd) {
         }
     }
     EXPECT_EQ(eng().prefs().getInt("TotalCoins"), 100 + c.coins) << "paid once";
+    EXPECT_EQ(soundsOf("hook done"), 1) << "once";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scenes.h"
 #include "engine/draw/camera.h"
+#include "engine/sound/sound.h"
 #include "game/minigames/diff_obj.h"
 #include "minigames/support/minigames_support.h"
 
@@ -155,6 +156,11 @@ TEST_P(DiffFlags, TheTickDecidesAndAWrongTapLoses) {
     eng().prefs().setInt("TotalCoins", 100);
     begin();
     clearRecords();
+    // The deciding tick's hooks, heard as one-shots on the controller's object.
+    auto& game = diff().gameObject();
+    game.addComponent<engine::SoundSource>();
+    diff().OnWin.add(game, "SoundSource", "PlayOneShot", "hook win");
+    diff().OnLose.add(game, "SoundSource", "PlayOneShot", "hook lose");
     int wrongs = 0, rights = 0;
     for (bool isRight : c.taps) {
         tap(isRight ? right() : wrong(wrongs));
@@ -169,8 +175,11 @@ TEST_P(DiffFlags, TheTickDecidesAndAWrongTapLoses) {
     EXPECT_EQ(static_cast<int>(logLines("Right Ans").size()), rights);
     EXPECT_EQ(static_cast<int>(logLines("Wrong Ans").size()), wrongs);
 
+    EXPECT_EQ(soundsOf("hook"), 0) << "nothing is decided before the tick";
     ASSERT_TRUE(until([&] { return diff().over(); }, 2.1f));
     EXPECT_EQ(diff().num, c.lost ? 29 : 28) << "a loss stops the clock before it counts";
+    EXPECT_EQ(soundsOf("hook win"), c.lost ? 0 : 1);
+    EXPECT_EQ(soundsOf("hook lose"), c.lost ? 1 : 0);
     EXPECT_EQ(eng().prefs().getInt("TotalCoins"), 100 + c.coins);
     EXPECT_FALSE(component<engine::Animation>("Needles/N1").isPlaying());
     EXPECT_FALSE(component<engine::Animation>("Needles/N2").isPlaying());

@@ -11,6 +11,8 @@ import json
 import math
 import os
 
+import cheer
+
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 PLUM, WHITE = "#5a3e6b", "#ffffff"
 
@@ -142,13 +144,20 @@ def sound_manager():
          "CoinAd": "coin_add", "CoinSub": "coin_sub"}])
 
 
-def coin_bar(canvas_name="Canvas"):
-    """The coin bar (CoinsHandlerObj): tapping it offers a video for 30 coins."""
+def coin_bar(canvas_name="Canvas", plus=None, popup="NeedCoins"):
+    """The coin bar (CoinsHandlerObj). With `plus` false it shows the balance alone, in the
+    screen's own plain picture (`plus` names that folder); otherwise its "+" offers a video
+    for 30 coins (the popup `popup`)."""
     c = canvas_name
+    handler = {"type": "CoinsHandlerObj", "CoinsText": f"{c}/CoinBar/Total",
+               "MainPanel": f"{c}/Dim", "NeedCoin_Popup": f"{c}/{popup}"}
+    if plus is not None:
+        return image("CoinBar", f"{plus}/coin_bar", (124, -50), (220, 76), anchor=(0, 1),
+                     raycast=False, comps=[{"type": "CoinsHandlerObj",
+                                            "CoinsText": f"{c}/CoinBar/Total"}],
+                     children=[text("Total", "0", (28, 1), (132, 56), 36, WHITE)])
     return image("CoinBar", "shared/coin_bar", (124, -50), (220, 76), anchor=(0, 1), comps=[
-        {"type": "CoinsHandlerObj", "CoinsText": f"{c}/CoinBar/Total",
-         "MainPanel": f"{c}/Dim", "NeedCoin_Popup": f"{c}/NeedCoins"},
-        button([bind(f"{c}/CoinBar", "CoinsHandlerObj", "CoinBar_Click")])],
+        handler, button([bind(f"{c}/CoinBar", "CoinsHandlerObj", "CoinBar_Click")])],
         children=[text("Total", "0", (24, 1), (124, 56), 36, WHITE)])
 
 
@@ -245,8 +254,8 @@ def labels():
         out.append(text(f"Level{i}", name, (x, y - 88), (200, 40), 28, PLUM))
     x, y = ui_at(STOPS[3])
     out.append(text("Price", str(LOCK_PRICE), (x + 14, y - 42), (70, 36), 28, WHITE))
-    out.append(text("DiffFind", "Spot it", (-205, 264), (140, 34), 24, PLUM))
-    out.append(text("Matching", "Pairs", (205, 264), (140, 34), 24, PLUM))
+    out.append(text("DiffFind", "Spot it", (-204, 266), (140, 34), 24, PLUM))
+    out.append(text("Matching", "Pairs", (204, 266), (140, 34), 24, PLUM))
     return obj("Labels", [rect(stretch=True)], out)
 
 
@@ -261,23 +270,21 @@ def selection():
     ]
     pages = []
     for p, (name, pic) in enumerate(LEVELS):
-        pages.append(obj(f"Page{p}", [rect((0, 0), (300, 110))], [
-            image("Icon", pic, (-92, 0), (90, 90), raycast=False),
-            text("Name", name, (40, 16), (190, 44), 32, PLUM),
-            text("Hint", ["Foam, rinse, dry", "Snip and grow", "Pick a braid", "Dress her up"][p],
-                 (40, -24), (190, 36), 22, "#8a6aa0")], active=p == 0))
-    viewer = image("Viewer", "levels_map/viewer_card", (0, 330), (300, 125), comps=[
+        pages.append(obj(f"Page{p}", [rect((0, 0), (240, 100))], [
+            image("Icon", pic, (-70, 0), (80, 80), raycast=False),
+            text("Name", name, (34, 0), (150, 44), 30, PLUM)], active=p == 0))
+    viewer = image("Viewer", "levels_map/viewer_card", (0, 330), (250, 104), comps=[
         {"type": "ScrollerItemMove", "items": [f"Canvas/Map/Viewer/Page{p}" for p in range(4)],
          "next": "Canvas/Map/Viewer/Next", "prev": "Canvas/Map/Viewer/Prev",
          "AdLoading": "Canvas/AdLoading"}], children=pages + [
-        image("Next", "shared/arrow_right", (126, 0), (56, 56), comps=[
+        image("Next", "shared/arrow_right", (112, 0), (52, 52), comps=[
             button([bind("Canvas/Map/Viewer", "ScrollerItemMove", "NextClicked")])]),
-        image("Prev", "shared/arrow_left", (-126, 0), (56, 56), active=False, comps=[
+        image("Prev", "shared/arrow_left", (-112, 0), (52, 52), active=False, comps=[
             button([bind("Canvas/Map/Viewer", "ScrollerItemMove", "PrevClicked")])])])
     minis = [
-        image("DiffFind", "levels_map/btn_diff", (-205, 330), (110, 110), comps=[
+        image("DiffFind", "levels_map/btn_diff", (-204, 330), (104, 104), comps=[
             button([bind("Map", "SelectionObj", "DiffFind")])]),
-        image("Matching", "levels_map/btn_cards", (205, 330), (110, 110), comps=[
+        image("Matching", "levels_map/btn_cards", (204, 330), (104, 104), comps=[
             button([bind("Map", "SelectionObj", "Matching")])]),
     ]
     confirm = image("Confirm", "shared/panel", (0, 0), (440, 520), active=False, comps=[
@@ -306,19 +313,20 @@ def selection():
                      "GetCoinVideo_Popup": "Canvas/Broke"}]),
         loader(),
         sound_manager(),
+        cheer.music("level_music"),
         canvas([
             obj("Map", [rect(stretch=True)], [
                 image("Bg", "levels_map/bg", stretch=True, raycast=False)] + feet + decorations
                 + minis + [level_stop(i) for i in range(1, 5)] + [labels(), viewer]),
-            coin_bar(),
+            coin_bar(popup="Broke"),
             image("HomeBtn", "shared/btn_home", (-62, -56), (96, 96), anchor=(1, 1), comps=[
                 {"type": "HomeBtnObj", "loadingPanel": "Canvas/Loading"},
                 button([bind("Canvas/HomeBtn", "HomeBtnObj", "HomeBtnClick")])]),
             image("Cover", "shared/white", stretch=True, color=[1, 1, 1, 0], active=False),
             dim(),
             confirm,
-            video_popup("Broke", "Not enough coins", "Watch a video for 30 coins!"),
-            video_popup("NeedCoins", "More coins", "Watch a video for 30 coins!"),
+            # The coin offer: shown by the coin bar's "+" and when a level costs more.
+            video_popup("Broke", "More coins", "Watch a video for 30 coins!"),
             ad_loading,
             {"prefab": "menu_loading_cover", "name": "Loading", "active": False}])]})
 
@@ -355,7 +363,7 @@ def hair_group(name):
         lengths.append(obj(f"Length{k}", [sprite(f"levels_cut/curl_{k}", 5, flip=right)],
                            [contact], active=k == 0))
     handler = {"type": "MianHairHandler", "Scissor": "Scissor", "Grower": "Grower",
-               "Straight": "Straight", "WinkedEye": "WinkedEye",
+               "Straight": "Straight", "WinkedEye": "Character/WinkedEye",
                "ScissorSound": "Sounds/Scissor", "StarighSound": "Sounds/Straight",
                "GrowerSound": "Sounds/Grower"}
     if name in STRAIGHT:
@@ -376,50 +384,89 @@ def tool(name):
     return obj(name, comps, [tip_obj], position=list(home))
 
 
+def face(folder, at, wink_extra=()):
+    """The character's live face parts, at the front view's centre `at`: eyes that follow the
+    finger, lids that blink (EyeBlinksHAndler), the smile, the right brow, the wink
+    (WinkingOneEYE: shown by the level, it hides itself again) and the reaction's happy eyes."""
+    x, y = at
+    eye_y = y - 0.1
+    brow = (x + 0.46, y + 0.40)
+
+    def eye(name, dx):
+        return world(name, f"{folder}/eye_open", (dx, 0), 3, children=[
+            world("Pupil", f"{folder}/pupil", (0, -0.03), 4, comps=[{"type": "Eye"}])])
+    return [
+        obj("Eyes", [], [eye("EyeL", -0.45), eye("EyeR", 0.45)], position=[x, r(eye_y)]),
+        obj("Lids", [sprite(f"{folder}/lids", 5, color=[1, 1, 1, 0]), {"type": "EyeBlinksHAndler"}],
+            position=[x, r(eye_y)]),
+        world("Mouth", f"{folder}/mouth", (x, y - 0.76), 2),
+        # WinkingOneEYE moves the brow's local y from 2.29 to 2.21 and back.
+        obj("BrowHolder", [], [world("BrowR", f"{folder}/brow_r", (0, 2.29), 2)],
+            position=[r(brow[0]), r(brow[1] - 2.29)]),
+        obj("WinkedEye", [{"type": "WinkingOneEYE", "NormalLips": "Character/Mouth",
+                           "ClosedEyes": "Character/Lids",
+                           "R_EyeBrow": "Character/BrowHolder/BrowR"}], [
+            world("Eye", f"{folder}/wink", (0, 0), 6),
+            world("Grin", f"{folder}/grin", (0, -0.66), 2)] + list(wink_extra),
+            active=False, position=[x, r(eye_y)]),
+        world("Happy", f"{folder}/eyes_happy", (x, eye_y), 6, active=False),
+    ]
+
+
 def hair_cutting():
     groups = [hair_group(n) for n in STRAND_TOPS]
-    pictures = [f"Hair/{g}/Length{k}" for g in STRAND_TOPS for k in range(3)]
-    pictures += ["StaticHair", "LBackHair", "RBackHair"]
+    pictures = [f"Character/Hair/{g}/Length{k}" for g in STRAND_TOPS for k in range(3)]
+    pictures += ["Character/StaticHair", "Character/LBackHair", "Character/RBackHair"]
     static_hair = obj("StaticHair", [
         sprite("levels_cut/top_curly", 8),
         {"type": "MianHairHandler", "Scissor": "Scissor", "Grower": "Grower",
-         "Straight": "Straight", "WinkedEye": "WinkedEye", "ScissorSound": "Sounds/Scissor",
-         "StarighSound": "Sounds/Straight", "GrowerSound": "Sounds/Grower",
-         "StraightUppHair": "levels_cut/top_straight"}], [
+         "Straight": "Straight", "WinkedEye": "Character/WinkedEye",
+         "ScissorSound": "Sounds/Scissor", "StarighSound": "Sounds/Straight",
+         "GrowerSound": "Sounds/Grower", "StraightUppHair": "levels_cut/top_straight"}], [
         obj("Contact", [box(2.4, 0.8), {"type": "UpperHairControll"}], position=[0, 0.35]),
-        world("Clip", "levels_cut/clip", (1.0, 0.3), 9),
-        world("Shine", "levels_cut/shine", (-0.5, 0.55), 9)], position=[0, 2.85])
-    write("scenes", "5.HairCutting", {"objects": [
-        camera(0.4, 5.8, [1, 0.9, 0.94, 1]),
-        world("Background", "levels_cut/bg", (0, 0.4), -10),
+        world("Clip", "levels_cut/clip", (1.25, 0.45), 9),
+        world("Shine", "levels_cut/shine", (0, 0.62), 9)], position=[0, 2.85])
+    character = cheer.character("Character", [
         world("LBackHair", "levels_cut/back_hair_l", (-1.2, 3.05), 0),
         world("RBackHair", "levels_cut/back_hair_r", (1.2, 3.05), 0),
         world("Girl", "levels_cut/girl", GIRL_AT, 1),
-        world("WinkedEye", "levels_cut/wink", (GIRL_AT[0] + 0.45, GIRL_AT[1] - 0.1), 3,
-              active=False),
+        world("Cape", "levels_cut/cape", (GIRL_AT[0], GIRL_AT[1] - 3.0), 2),
+        *face("levels_cut", GIRL_AT),
         obj("Hair", [], groups),
-        static_hair,
+        static_hair])
+    write("scenes", "5.HairCutting", {"objects": [
+        camera(0.4, 5.8, [1, 0.9, 0.94, 1]),
+        world("Background", "levels_cut/bg", (0, 0.4), -10),
+        world("Chair", "levels_cut/chair", (0, 0.25), -5),
+        character,
         world("Tray", "levels_cut/tray", (0.2, -3.25), 2),
         tool("Scissor"), tool("Straight"), tool("Grower"),
+        cheer.bursts((0, 1.9), 4.6, 3.0, seed=7),
+        cheer.cheer_source(),
+        cheer.music("level_music"),
         obj("Sounds", [], [source("Scissor", "snip", True),
                            source("Straight", "straightener_steam", True),
                            source("Grower", "grower_magic")]),
         obj("HairCutting", [{"type": "HairCuttingObj",
                              "AllWorkingHairs": pictures,
-                             "RBackHair": "RBackHair", "LBackHair": "LBackHair",
+                             "RBackHair": "Character/RBackHair",
+                             "LBackHair": "Character/LBackHair",
                              "NextBtn": "Canvas/NextBtn",
                              "ScissorW": "Scissor", "StraightW": "Straight",
-                             "GrowerW": "Grower"}]),
+                             "GrowerW": "Grower",
+                             # a small one for each work, the big one when Next comes
+                             "OnWorkDone": cheer.react("Character", "Giggle")
+                             + [cheer.bind("Bursts/Stars", "Particles", "Play")]
+                             + cheer.say("Sparkle"),
+                             "OnLevelDone": cheer.celebrate("Jingle", "Character", "LoveIt")}]),
         # A diagnostic for content work: logs the hair contacts under the finger when switched on.
         obj("InputController", [{"type": "InputController", "enabled": False}]),
         loader(),
         sound_manager(),
         canvas([
-            coin_bar(),
+            coin_bar(plus="levels_cut"),
             back_button(),
-            next_button((70, 395), interactable=False),
-            dim(),
-            video_popup("NeedCoins", "More coins", "Watch a video for 30 coins!")])]})
+            next_button((70, 395), interactable=False)])]})
 
 
 # ==== 3.HairSPA =================================================================================
@@ -456,27 +503,35 @@ def spa():
     air = ("Air", {"sprite": "levels_spa/puff", "rate": 24, "lifetime": 0.6, "speed": 2.4,
                    "direction": 160, "spread": 25, "startSize": 0.2, "endSize": 0.45,
                    "startColor": [1, 1, 1, 0.9], "endColor": [1, 1, 1, 0]}, (-0.7, 0.2))
-    write("scenes", "3.HairSPA", {"objects": [
-        camera(2.6, 4.8, [0.84, 0.95, 1, 1]),
-        world("Background", "levels_spa/bg", (0, 2.6), -10),
+    character = cheer.character("Character", [
         layer("LongHairBack", "levels_spa/hair_long_back", SPA_GIRL, 0, 0),
         world("Girl", "levels_spa/girl", SPA_GIRL, 1),
+        *face("levels_spa", SPA_GIRL, wink_extra=[
+            world("Heart", "shared/heart", (0.95, 0.35), 7, scale=[0.8, 0.8, 1])]),
         layer("FoamHair", "levels_spa/hair_frizzy", (0, 3.35), 5, 1),
         layer("WetHair", "levels_spa/hair_wet", (0, 3.35), 6, 0),
         layer("WaterLayer", "levels_spa/water_layer", (0, 3.35), 7, 0),
         layer("LongHair", "levels_spa/hair_long", SPA_GIRL, 8, 0),
-        world("WinkedEye", "levels_spa/eyes_happy", (0, SPA_GIRL[1] - 0.1), 9, active=False),
-        world("WinkedOneEye", "levels_spa/wink", (0, SPA_GIRL[1] - 0.1), 9, active=False),
-        obj("Bubbles"),
+        world("ShutEyes", "levels_spa/eyes_happy", (0, SPA_GIRL[1] - 0.1), 9, active=False),
+        obj("Bubbles")])
+    write("scenes", "3.HairSPA", {"objects": [
+        camera(2.6, 4.8, [0.84, 0.95, 1, 1]),
+        world("Background", "levels_spa/bg", (0, 2.6), -10),
+        character,
+        world("Tub", "levels_spa/tub", (0, -0.85), 10),
         obj("Templates", [], [world("Bubble", "levels_spa/bubble", (0, 0), 12,
                                     scale=[0.1, 0.1, 1])], active=False),
         obj("HairCol", [box(hw, hh), {
-            "type": "FoamHairWork", "BubblePrefab": "Templates/Bubble", "BubblePlace": "Bubbles",
-            "Sponge": "Sponge", "ShowerBtn": "Canvas/ShowerBtn", "SpongeBtn": "Canvas/SpongeBtn",
+            "type": "FoamHairWork", "BubblePrefab": "Templates/Bubble",
+            "BubblePlace": "Character/Bubbles", "Sponge": "Sponge",
+            "ShowerBtn": "Canvas/ShowerBtn", "SpongeBtn": "Canvas/SpongeBtn",
             "shampooSound": "Sounds/Foam"}], active=False, position=[hx, hy]),
         spa_tool("Sponge", "levels_spa/sponge", SPONGE_AT, (1.6, 1.1), scale=[0, 0, 1]),
         spa_tool("Shower", "levels_spa/shower", TOOL_AWAY, (1.4, 1.8), water),
         spa_tool("Dryer", "levels_spa/dryer", TOOL_AWAY, (1.7, 1.5), air),
+        cheer.bursts((0, 3.4), 4.4, 3.2, seed=11),
+        cheer.cheer_source(),
+        cheer.music("level_music"),
         obj("Sounds", [], [source("Foam", "sponge_foam"), source("Shower", "shower_water", True),
                            source("Dryer", "dryer_blow", True), source("Kiss", "kiss")]),
         obj("Spa", [{"type": "SpaObj", "Sponge": "Sponge", "Shower": "Shower", "Dryer": "Dryer",
@@ -484,22 +539,25 @@ def spa():
                      "All_Buttons": ["Canvas/SpongeBtn", "Canvas/ShowerBtn", "Canvas/DryerBtn"],
                      "HairCol": "HairCol", "ShampooBtn": "Canvas/SpongeBtn",
                      "ShowerBtn": "Canvas/ShowerBtn", "DryerBtn": "Canvas/DryerBtn",
-                     "BubblePlace": "Bubbles", "WinkedOneEye": "WinkedOneEye",
-                     "WinkedEye": "WinkedEye", "Wet_Hair": "WetHair", "Foam_Hair": "FoamHair",
-                     "WaterLayer": "WaterLayer", "Long_Hair": "LongHair",
-                     "Long_HairBack": "LongHairBack", "DryerSound": "Sounds/Dryer",
-                     "ShowerSound": "Sounds/Shower", "KissSound": "Sounds/Kiss"}]),
+                     "BubblePlace": "Character/Bubbles",
+                     "WinkedOneEye": "Character/WinkedEye",
+                     "WinkedEye": "Character/ShutEyes", "Wet_Hair": "Character/WetHair",
+                     "Foam_Hair": "Character/FoamHair", "WaterLayer": "Character/WaterLayer",
+                     "Long_Hair": "Character/LongHair",
+                     "Long_HairBack": "Character/LongHairBack", "DryerSound": "Sounds/Dryer",
+                     "ShowerSound": "Sounds/Shower", "KissSound": "Sounds/Kiss",
+                     "OnSpongeDone": cheer.celebrate("Yay", "Character", "Giggle"),
+                     "OnShowerDone": cheer.celebrate("Hooray", "Character", "Giggle2"),
+                     "OnDryerDone": cheer.celebrate("Jingle", "Character", "SoSoft")}]),
         loader(),
         sound_manager(),
         canvas([
             tool_button("SpongeBtn", "levels_spa/btn_sponge", -160, 0, True),
             tool_button("ShowerBtn", "levels_spa/btn_shower", 0, 1, False),
             tool_button("DryerBtn", "levels_spa/btn_dryer", 160, 2, False),
-            coin_bar(),
+            coin_bar(plus="levels_spa"),
             back_button(),
-            next_button((70, 395)),
-            dim(),
-            video_popup("NeedCoins", "More coins", "Watch a video for 30 coins!")])]})
+            next_button((70, 395))])]})
 
 
 # ==== animations ================================================================================
@@ -522,6 +580,7 @@ def animations():
         "parameters": {"Scaling": {"true": "Pulse", "false": "Idle"}}})
 
 
+cheer.reaction_controller()
 selection()
 hair_cutting()
 spa()

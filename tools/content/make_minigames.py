@@ -11,6 +11,8 @@ Rerun after changing it: python3 tools/content/make_minigames.py
 import json
 import os
 
+import cheer
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
 PLUM = "#5a3e6b"
@@ -136,17 +138,17 @@ def sound_manager():
 
 
 def coin_bar():
-    """The balance only: a popup over a running clock would cost stars, so it opens nothing."""
+    """The balance only: a popup over a running clock would cost stars, so it opens nothing
+    and shows no "+"."""
     return image("CoinBar", "minigames/coin_bar", (124, -50), (220, 76), anchor=(0, 1), raycast=False,
-                 comps=[{"type": "CoinsHandlerObj", "CoinsText": "Canvas/CoinBar/Total",
-                         "MainPanel": "Canvas/CoinBackdrop", "NeedCoin_Popup": "Canvas/NeedCoinPopup"}],
+                 comps=[{"type": "CoinsHandlerObj", "CoinsText": "Canvas/CoinBar/Total"}],
                  children=[text("Total", "0", (28, 1), (132, 56), 36, WHITE)])
 
 
-def coin_popups():
-    return [image("CoinBackdrop", "shared/dim", stretch=True, active=False),
-            image("NeedCoinPopup", "shared/panel", (0, 0), (460, 560), active=False, children=[
-                text("Title", "More coins", (0, 220), (360, 56), 40)])]
+def cheering(board):
+    """The bursts over the board, the cheer and the music."""
+    return [cheer.bursts(board, 4.6, 4.8, seed=5), cheer.cheer_source(),
+            cheer.music("minigame_music", 0.45)]
 
 
 def clock(controller_fast, controller_slow):
@@ -219,7 +221,11 @@ def card_game():
                       "ClockText": "Canvas/CountBadge/ClockText",
                       "Needle1": "Canvas/Clock/Needle1", "Needle2": "Canvas/Clock/Needle2",
                       "Star1": "Canvas/Star1", "Star2": "Canvas/Star2", "Star3": "Canvas/Star3",
-                      "NextBtn": "Canvas/NextBtn"}]),
+                      "NextBtn": "Canvas/NextBtn",
+                      "OnPairFound": [cheer.bind("Bursts/Stars", "Particles", "Play")]
+                      + cheer.say("Sparkle"),
+                      "OnGameDone": cheer.celebrate("Finish")}]),
+        *cheering(CARD_BOARD),
         obj("Loader", [{"type": "LoadingBarScript"}]),
         sound_manager(),
         obj("Board", position=list(CARD_BOARD), children=[
@@ -231,8 +237,7 @@ def card_game():
             *clock("minigames_needle_fast", "minigames_needle_slow"),
             text("Title", "Find the pairs!", (0, -228), (460, 44), 36, anchor=(0.5, 1)),
             end,
-            *stars(80),
-            *coin_popups()])]})
+            *stars(80)])]})
 
 
 # ---- find the difference ----------------------------------------------------------------------
@@ -263,7 +268,9 @@ def diff_game():
                       "ResetBtn": "Canvas/ResetBtn", "NextBtn": "Canvas/NextBtn",
                       "ClockText": "Canvas/CountBadge/ClockText",
                       "Needle1": "Canvas/Clock/Needle1", "Needle2": "Canvas/Clock/Needle2",
-                      "Star1": "Canvas/Star1", "Star2": "Canvas/Star2", "Star3": "Canvas/Star3"}]),
+                      "Star1": "Canvas/Star1", "Star2": "Canvas/Star2", "Star3": "Canvas/Star3",
+                      "OnWin": cheer.celebrate("Finish2"), "OnLose": cheer.say("TryAgain")}]),
+        *cheering(DIFF_BOARD),
         obj("Loader", [{"type": "LoadingBarScript"}]),
         sound_manager(),
         obj("Board", position=list(DIFF_BOARD), children=[
@@ -284,8 +291,7 @@ def diff_game():
                     image("Icon", "shared/btn_next", stretch=True, raycast=False)]),
             end_button("ResetBtn", "minigames/btn_replay", -100,
                        [CLICK, bind("Game", "DiffObj", "RestrtBtn")]),
-            *stars(80),
-            *coin_popups()])]})
+            *stars(80)])]})
 
 
 needles()

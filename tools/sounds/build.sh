@@ -84,6 +84,47 @@ LEVEL=-7 join grower_magic gm1 gm2 gm3 gm4
 synth dryer_blow synth 1.5 brownnoise highpass 150 lowpass 2200 tremolo 40 15
 LEVEL=-5 synth kiss synth 0.09 pinknoise bandpass 1800 900h fade q 0.005 0.09 0.05 : synth 0.08 sine 900-1600 fade q 0.005 0.08 0.06
 
+# --- the level line: its music, giggles, cheers and short voice lines ------------------
+# level_music: an 8 s loop in G for the map and the levels (bouncy plucks over a walking bass);
+# minigame_music: a quicker 5.25 s loop in F for the mini-games, light enough under a ticking clock
+lmel=(784 988 1175 988 880 988 784 659 698 880 1047 880 784 659 587 659
+      784 988 1175 1319 1175 988 880 784 659 784 880 988 784 587 659 784)
+lbass=(196 196 247 247 165 165 147 147)
+lfiles=()
+for k in "${!lmel[@]}"; do tone "lm$k" 0.25 "${lmel[$k]}"; lfiles+=("$TMP/lm$k.wav"); done
+lbfiles=()
+for k in "${!lbass[@]}"; do tone "lb$k" 1.0 "${lbass[$k]}" sine; lbfiles+=("$TMP/lb$k.wav"); done
+"${SOX[@]}" "${lfiles[@]}" "$TMP/lmelody.wav"
+"${SOX[@]}" "${lbfiles[@]}" "$TMP/lbass.wav" vol 0.5
+"${SOX[@]}" -m "$TMP/lmelody.wav" "$TMP/lbass.wav" "${ENC[@]}" "$OUT/level_music.ogg" gain -n -7
+gmel=(698 880 1047 880 932 1047 1175 1047 880 698 784 880 698 587 523 587
+      698 880 1047 1397 1175 1047 932 880 784 880 698 523)
+gfiles=()
+for k in "${!gmel[@]}"; do tone "mgm$k" 0.1875 "${gmel[$k]}"; gfiles+=("$TMP/mgm$k.wav"); done
+gbfiles=()
+for k in 0 1 2 3 4 5 6 7; do
+  f=$([ $((k % 4)) -lt 2 ] && echo 175 || echo 233)
+  tone "gb$k" 0.65625 "$f" sine; gbfiles+=("$TMP/gb$k.wav")
+done
+"${SOX[@]}" "${gfiles[@]}" "$TMP/gmelody.wav"
+"${SOX[@]}" "${gbfiles[@]}" "$TMP/gbass.wav" vol 0.45
+"${SOX[@]}" -m "$TMP/gmelody.wav" "$TMP/gbass.wav" "${ENC[@]}" "$OUT/minigame_music.ogg" gain -n -8
+# giggles: a quick high "hee hee" and "tee hee", a child's laugh rather than words
+espeak-ng -v en-us+f4 -s 230 -p 99 -a 170 -w "$TMP/giggle.wav" "hee hee hee"
+"${SOX[@]}" "$TMP/giggle.wav" "${ENC[@]}" "$OUT/giggle_1.ogg" \
+  silence 1 0.01 1% reverse silence 1 0.01 1% reverse pitch 300 tremolo 9 40 gain -n -2
+espeak-ng -v en-us+f4 -s 210 -p 99 -a 170 -w "$TMP/giggle.wav" "tee hee"
+"${SOX[@]}" "$TMP/giggle.wav" "${ENC[@]}" "$OUT/giggle_2.ogg" \
+  silence 1 0.01 1% reverse silence 1 0.01 1% reverse pitch 350 tremolo 7 35 gain -n -2
+say vo_yay 90 "Yay!"
+say vo_hooray 85 "Hooray!"
+say vo_so_soft 80 "So soft!"
+say vo_so_shiny 80 "So shiny!"
+say vo_i_love_it 80 "I love it!"
+say vo_so_pretty 80 "So pretty!"
+say vo_you_did_it 80 "You did it!"
+say vo_try_again 75 "Oops! Try again!"
+
 # --- sparkles, coins, celebrations ------------------------------------------------------
 tone s1 0.09 2093 sine; tone s2 0.09 2637 sine; tone s3 0.09 3136 sine; tone s4 0.3 4186 sine
 LEVEL=-7 join sparkle_1 s1 s2 s3 s4
