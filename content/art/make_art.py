@@ -112,23 +112,78 @@ def heart(cx, cy, s, fill, extra=""):
 # ---------------------------------------------------------------------------------------
 CW, CH = 440, 560
 
+# The seven characters by "CharacterNumber": 1 to 3 are girls, 4 to 7 boys (the boy styles of
+# the boy hairstyle screen open them). Each keeps its skin, hair and top in every scene.
 CHARS = [
-    # skin, skin shade, hair, hair shade, top, top shade, style, accessory colour
-    dict(skin="#ffe3cf", shade="#f6c7aa", hair="#ffd35c", hair_d="#e9b23a", top=SKY, top_d=SKY_D, style="long", acc=PINK),
-    dict(skin="#f7cba6", shade="#e8ad86", hair="#f07a3c", hair_d="#c9592a", top=MINT, top_d=MINT_D, style="curly", acc=YELLOW),
-    dict(skin="#eab28a", shade="#d2946c", hair="#2e2540", hair_d="#4a3d63", top=CORAL, top_d="#e04f55", style="bob", acc=MINT),
-    dict(skin="#c98a5e", shade="#ad6f45", hair="#7b4a25", hair_d="#5e3618", top=YELLOW, top_d=YELLOW_D, style="ponytail", acc=PURPLE),
-    dict(skin="#9c6441", shade="#83502f", hair="#3b2a22", hair_d="#57402f", top=PURPLE, top_d="#8659e6", style="puffs", acc=CORAL),
-    dict(skin="#fbd9c0", shade="#ecb99a", hair="#b98cff", hair_d="#9466e6", top=PINK, top_d=PINK_D, style="wavy", acc=SKY),
-    dict(skin="#6f4329", shade="#5a3320", hair="#d9703a", hair_d="#b0521f", top=ORANGE, top_d="#e5832a", style="buns", acc=MINT),
+    # name, boy, skin, skin shade, hair, hair shade, top, top shade, style
+    dict(name="Lily", boy=False, skin="#ffe3cf", shade="#f6c7aa", hair="#ffd35c", hair_d="#e9b23a", top=SKY, top_d=SKY_D, style="long"),
+    dict(name="Ruby", boy=False, skin="#e3a57c", shade="#c98a62", hair="#f07a3c", hair_d="#c9592a", top=MINT, top_d=MINT_D, style="curly"),
+    dict(name="Mia", boy=False, skin="#8d5a3b", shade="#74472b", hair="#2e2540", hair_d="#4a3d63", top=CORAL, top_d="#e04f55", style="bob"),
+    dict(name="Leo", boy=True, skin="#c98a5e", shade="#ad6f45", hair="#7b4a25", hair_d="#5e3618", top=YELLOW, top_d=YELLOW_D, style="side"),
+    dict(name="Max", boy=True, skin="#6f4329", shade="#5a3320", hair="#2b201c", hair_d="#4a382e", top=PURPLE, top_d="#8659e6", style="curls"),
+    dict(name="Sam", boy=True, skin="#fbd9c0", shade="#ecb99a", hair="#ffe08a", hair_d="#e9bf4a", top=PINK, top_d=PINK_D, style="spiky"),
+    dict(name="Kai", boy=True, skin="#e8b48c", shade="#d0976c", hair="#d9703a", hair_d="#b0521f", top=ORANGE, top_d="#e5832a", style="quiff"),
 ]
 
 BODY = "M40,560 C40,492 108,458 168,452 L272,452 C332,458 400,492 400,560 Z"
 NECK = "M188,380 L188,462 C200,476 240,476 252,462 L252,380 Z"
 
 
+# Boys' hair: short, nothing hangs behind the head. Front views (over the head) and the
+# back views' covers (from behind, down to the nape).
+BOY_CURLS = [(130, 192, 34), (158, 150, 38), (204, 126, 40), (256, 126, 40), (302, 150, 38), (330, 192, 34)]
+BOY_SPIKES = ("M112,166 L108,118 L146,140 L160,94 L198,126 L222,82 L248,124 L284,96 L296,140 L332,120 "
+              "L328,166 Z")
+BOY_QUIFF = "M132,140 C150,92 230,70 300,88 C326,96 338,116 330,136 C300,120 240,118 196,134 C172,142 150,146 132,140 Z"
+BOY_FRONT = {
+    "side": ("M94,270 C84,150 150,100 224,100 C300,100 358,150 346,270 C340,232 330,206 314,192 "
+             "C286,206 240,204 190,186 C160,204 128,214 110,232 C102,244 96,256 94,270 Z"),
+    "curls": ("M100,244 C100,170 150,132 220,132 C290,132 340,170 340,244 C320,214 290,202 220,200 "
+              "C150,202 120,214 100,244 Z " + " ".join(f"M{x - r},{y} a{r},{r} 0 1,0 {2 * r},0 a{r},{r} 0 1,0 {-2 * r},0 Z"
+                                                       for x, y, r in BOY_CURLS)),
+    "spiky": ("M96,262 C92,210 100,178 112,160 L330,160 C342,184 348,220 344,262 L328,222 L310,240 "
+              "L298,198 L268,222 L250,184 L222,214 L196,182 L174,222 L148,200 L134,240 L114,220 Z " + BOY_SPIKES),
+    "quiff": ("M98,262 C86,170 136,112 200,108 C240,104 300,104 322,122 C346,144 352,200 344,262 "
+              "C334,222 306,196 262,190 C220,188 170,196 132,214 C114,226 102,244 98,262 Z " + BOY_QUIFF),
+}
+BOY_BACK = ("M96,282 C86,150 150,108 220,108 C290,108 354,150 344,282 C346,316 330,340 304,348 "
+            "C266,358 174,358 136,348 C110,340 94,316 96,282 Z")
+
+
+def boy_back_cover(style):
+    """The back view's hair of a boy: the short cap, with the style's own top."""
+    extra = {"curls": " ".join(f"M{x - r},{y} a{r},{r} 0 1,0 {2 * r},0 a{r},{r} 0 1,0 {-2 * r},0 Z"
+                               for x, y, r in BOY_CURLS + [(110, 250, 30), (330, 250, 30), (130, 312, 30), (310, 312, 30), (220, 330, 32)]),
+             "spiky": BOY_SPIKES, "quiff": BOY_QUIFF}.get(style, "")
+    return (BOY_BACK + " " + extra).strip()
+
+
+def back_cover(style):
+    """The hair that covers the head from behind: what the washing targets sit on."""
+    if style in BOY_FRONT:
+        return boy_back_cover(style)
+    back, _, _ = hair_parts(style)
+    if style in ("long", "wavy"):
+        return back
+    if style == "bob":
+        return "M84,300 C74,150 150,106 220,106 C290,106 366,150 356,300 L360,394 C300,412 140,412 80,394 Z"
+    if style == "curly":
+        return back + " " + circ_d(220, 250, 120)
+    # cover the whole back of the head, hairline at the nape
+    cover = "M96,280 C86,150 150,112 220,112 C290,112 354,150 344,280 C344,340 310,386 220,392 C130,386 96,340 96,280 Z"
+    if style == "ponytail":
+        cover += " M300,130 C380,70 450,150 412,250 C398,300 424,350 396,400 C364,340 348,280 334,220 Z"
+    elif style == "puffs":
+        cover += " " + circ_d(104, 138, 78) + " " + circ_d(336, 138, 78)
+    elif style == "buns":
+        cover += " " + circ_d(128, 118, 58) + " " + circ_d(312, 118, 58)
+    return cover
+
+
 def hair_parts(style):
     """(behind-head shape, over-head shape, details over everything) for the front view."""
+    if style in BOY_FRONT:
+        return "", BOY_FRONT[style], ""
     if style == "long":
         back = "M86,280 C70,150 150,104 220,104 C290,104 370,150 354,280 L372,530 C300,552 140,552 68,530 Z"
         front = ("M100,288 C88,168 150,116 222,116 C296,116 352,170 340,288 C332,236 306,200 256,186 "
@@ -213,19 +268,27 @@ def face_features(c):
 
 
 def clothes_front(c):
+    if c.get("boy"):
+        collar = path("M176,452 L202,490 L220,466 L238,490 L264,452 Z", c["top_d"])
+        detail = star(220, 518, 16, 7, WHITE)
+        return g(path(BODY, c["top"]) + collar) + g(detail, 'stroke-width="3"')
     collar = path("M176,452 Q220,500 264,452", c["top_d"])
     detail = circle(220, 522, 10, WHITE) if c["style"] in ("long", "wavy") else heart(220, 516, 16, WHITE)
     return g(path(BODY, c["top"]) + collar) + g(detail, "")
 
 
-def character_front(i, c):
+def front_body(c):
     back, front, extra = hair_parts(c["style"])
     ears = ellipse(100, 290, 20, 26, c["skin"]) + ellipse(340, 290, 20, 26, c["skin"])
     head = ellipse(220, 270, 122, 132, c["skin"])
     body = (hair_shape(back, c["hair"]) + g(path(NECK, c["skin"])) + clothes_front(c)
             + g(ears + head) + face_features(c)
             + hair_shape(front, c["hair"]) + hair_shine(c) + extra)
-    save(f"characters/char{i}_front", CW, CH, body)
+    return body
+
+
+def character_front(i, c):
+    save(f"characters/char{i}_front", CW, CH, front_body(c))
 
 
 def hair_shine(c):
@@ -234,26 +297,16 @@ def hair_shine(c):
 
 def character_back(i, c):
     style = c["style"]
-    back, _, extra = hair_parts(style)
+    _, _, extra = hair_parts(style)
     ears = ellipse(100, 290, 20, 26, c["skin"]) + ellipse(340, 290, 20, 26, c["skin"])
     head = ellipse(220, 270, 122, 132, c["skin"])
-    if style in ("long", "wavy"):
-        cover = back
-    elif style == "bob":
-        cover = "M84,300 C74,150 150,106 220,106 C290,106 366,150 356,300 L360,394 C300,412 140,412 80,394 Z"
-    elif style == "curly":
-        cover = back + " " + circ_d(220, 250, 120)
+    cover = back_cover(style)
+    if c["boy"]:
+        strands = noline(path("M220,124 Q214,220 220,330 M170,140 Q160,230 166,320 M270,140 Q280,230 274,320",
+                              "none", f'stroke="{c["hair_d"]}" stroke-width="6" opacity="0.6" stroke-linecap="round"'))
     else:
-        # cover the whole back of the head, hairline at the nape
-        cover = "M96,280 C86,150 150,112 220,112 C290,112 354,150 344,280 C344,340 310,386 220,392 C130,386 96,340 96,280 Z"
-        if style == "ponytail":
-            cover += " M300,130 C380,70 450,150 412,250 C398,300 424,350 396,400 C364,340 348,280 334,220 Z"
-        elif style == "puffs":
-            cover += " " + circ_d(104, 138, 78) + " " + circ_d(336, 138, 78)
-        elif style == "buns":
-            cover += " " + circ_d(128, 118, 58) + " " + circ_d(312, 118, 58)
-    strands = noline(path("M220,130 Q200,240 210,380 M170,150 Q150,240 160,360 M270,150 Q290,240 280,360",
-                          "none", f'stroke="{c["hair_d"]}" stroke-width="6" opacity="0.6" stroke-linecap="round"'))
+        strands = noline(path("M220,130 Q200,240 210,380 M170,150 Q150,240 160,360 M270,150 Q290,240 280,360",
+                              "none", f'stroke="{c["hair_d"]}" stroke-width="6" opacity="0.6" stroke-linecap="round"'))
     collar = path("M176,452 Q220,470 264,452", c["top_d"])
     body = (g(path(NECK, c["skin"])) + g(path(BODY, c["top"]) + collar)
             + g(ears + head) + hair_shape(cover, c["hair"]) + strands + hair_shine(c))
@@ -419,14 +472,18 @@ def shared():
     # coins and the coin bar
     coin = g(circle(32, 32, 27, YELLOW)) + noline(circle(32, 32, 18, YELLOW_D)) + g(star(32, 33, 13, 6, "#fff3b0"), 'stroke-width="2"')
     save("shared/coin", 64, 64, coin)
-    save("shared/coin_bar", 220, 76, noline(rect(4, 10, 212, 62, 31, "#7d5a96")) + g(rect(4, 6, 212, 62, 31, "#9d7ab8"))
-         + noline(rect(70, 18, 128, 38, 19, "#6f4e87")) + f'<g transform="translate(4,5) scale(0.9)">{coin}</g>'
+    bar = (noline(rect(4, 10, 212, 62, 31, "#7d5a96")) + g(rect(4, 6, 212, 62, 31, "#9d7ab8"))
+           + noline(rect(70, 18, 128, 38, 19, "#6f4e87")) + f'<g transform="translate(4,5) scale(0.9)">{coin}</g>')
+    # with a "+" where the bar opens the coin video offer; plain where there is none
+    save("shared/coin_bar", 220, 76, bar
          + g(circle(196, 37, 13, MINT) + path("M196,30 L196,44 M189,37 L203,37", "none", 'stroke="#ffffff" stroke-width="5"'), 'stroke-width="3"'))
+    save("shared/coin_bar_plain", 220, 76, bar)
     # lock and lock overlay (the overlay is a card-sized veil, child 3 of a character button)
     lock = g(path("M26,46 L26,32 C26,14 64,14 64,32 L64,46", "none", 'stroke-width="10"') + rect(14, 44, 62, 48, 12, YELLOW) + circle(45, 64, 7, INK))
     save("shared/lock", 90, 100, lock)
-    save("shared/lock_overlay", 340, 460, noline(rect(8, 8, 324, 436, 44, "#3a2650", 'opacity="0.55"'))
-         + f'<g transform="translate(98,150) scale(1.6)">{lock}</g>')
+    # over the card's picture only, so the locked character's name below stays readable
+    save("shared/lock_overlay", 324, 372, noline(rect(0, 0, 324, 372, 36, "#3a2650", 'opacity="0.55"'))
+         + f'<g transform="translate(100,44) scale(1.4)">{lock}</g>')
     # pointing hand hint (finger tip at the top left corner area: 20, 10)
     save("shared/hand", 110, 130, g(path("M30,12 C30,2 46,2 46,12 L46,56 L52,56 C52,48 66,48 66,56 L66,60 C66,52 80,52 80,60 L80,64 "
                                          "C80,56 94,56 94,66 L94,98 C94,116 80,126 62,126 L50,126 C38,126 30,118 24,108 L10,82 "
@@ -470,7 +527,8 @@ def launch():
     # studio name letters, one sprite each (they fade in and shake one by one)
     cols = [PINK, ORANGE, MINT, SKY, PURPLE]
     for k, ch in enumerate("Ostra"):
-        save(f"launch/ostra_{k + 1}", 90, 120, word(ch, -5, 0, 1.0, cols[k]), vb="-10 -10 110 130")
+        # the view box holds the letter's whole outline stroke (15 px either side)
+        save(f"launch/ostra_{k + 1}", 90, 120, word(ch, 0, 0, 1.0, cols[k]), vb="-18 -16 136 152")
     # the studio mascot in pieces: body, face, two arms and a hat; each slides in from the left
     save("launch/zund_body", 200, 200, g(path("M30,190 C10,110 40,20 100,20 C160,20 190,110 170,190 C140,200 60,200 30,190 Z", MINT))
          + shine(74, 60, 26, 14))
@@ -583,17 +641,11 @@ def hairstyle_icon(k):
 
 
 def boy_icon(k):
-    cols = {1: "#7b4a25", 2: "#2e2540", 3: "#ffd35c", 4: "#f07a3c"}
-    c = cols[k]
-    if k == 1:
-        front = "M40,90 C34,40 70,34 92,36 C120,38 148,50 140,90 C126,70 100,60 76,62 C60,64 48,74 40,90 Z"
-    elif k == 2:
-        front = "M40,88 L44,50 L62,60 L70,36 L88,54 L104,34 L116,56 L136,48 L140,88 C120,70 60,70 40,88 Z"
-    elif k == 3:
-        front = "M40,80 C36,34 144,34 140,80 C110,68 70,68 40,80 Z"
-    else:
-        front = " ".join(circ_d(x, y, 16) for x, y in [(52, 62), (74, 48), (98, 44), (122, 52), (138, 70), (42, 82)])
-    save(f"hair_select/boy_style_{k}", 180, 180, head_icon("", front, c))
+    """Boy style k opens character k + 3: his own face and haircut, with open eyes."""
+    c = CHARS[k + 2]
+    eye = lambda x: (ellipse(x, 292, 20, 23, WHITE) + circle(x, 295, 11, "#3b2a4f"))
+    face = front_body(c) + g(eye(175) + eye(265)) + noline(circle(171, 290, 4, WHITE) + circle(261, 290, 4, WHITE))
+    save(f"hair_select/boy_style_{k}", 180, 180, face, vb="55 40 330 330")
 
 
 def washing():

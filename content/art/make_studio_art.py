@@ -30,10 +30,12 @@ written = []
 # Hair colours by colour number (button "0".."5"): fill and shade.
 HAIR_COLOURS = [("#ffd35c", "#e9b23a"), ("#a0582e", "#7a3f1c"), ("#2e2540", "#4a3d63"),
                 ("#ff8fc7", "#e0609f"), ("#b98cff", "#9466e6"), ("#6fc8ff", "#3f9fe0")]
-# The back view's hairstyles are one warm brown, whoever wears them.
-STYLE_HAIR, STYLE_SHADE = "#b8743f", "#8f5226"
-# Front hair shapes of the colour lists: Style1 (character 1), Style2, Style3, Style4 (others).
-FRONT_STYLES = ["long", "curly", "bob", "ponytail"]
+# The back view's hairstyles are drawn in light greys; the scene tints them with the styled
+# character's own hair colour (HairTint), so one set of pictures serves all seven.
+STYLE_HAIR, STYLE_SHADE, STYLE_LIGHT = "#f4f1f0", "#b9aca8", "#e4dcd9"
+# Front hair shapes of the colour lists: Style1 (character 1), Style2, Style3, Style4 (the
+# others: the boys, who share one short cut when their hair is coloured).
+FRONT_STYLES = ["long", "curly", "bob", "side"]
 
 
 def svg_text(w, h, body, box=None, scale=None, pivot=None):
@@ -142,13 +144,26 @@ def room():
 # ---- the characters ----------------------------------------------------------------------
 
 def back_view(i, c):
-    """From behind, without hair: the hairstyle objects draw it."""
+    """From behind. A girl's hair is drawn by the hairstyle objects; a boy keeps his own short
+    hair (the boy styles store no hairstyle)."""
     ears = ellipse(100, 290, 20, 26, c["skin"]) + ellipse(340, 290, 20, 26, c["skin"])
     nape = noline(ellipse(220, 360, 70, 40, c["shade"], 'opacity="0.5"'))
     collar = path("M176,452 Q220,470 264,452", c["top_d"])
     body = (g(path(A.NECK, c["skin"])) + g(path(A.BODY, c["top"]) + collar)
             + g(ears + ellipse(220, 270, 122, 132, c["skin"])) + nape)
+    if c["boy"]:
+        body += hair(A.back_cover(c["style"]), c["hair"], c["hair_d"]) + noline(path(
+            "M220,124 Q214,220 220,330 M170,140 Q160,230 166,320 M270,140 Q280,230 274,320", "none",
+            f'stroke="{c["hair_d"]}" stroke-width="6" opacity="0.6" stroke-linecap="round"'))
     save(f"back_{i}", CW, CH, body, scale=0.5)
+
+
+def lids(i, c):
+    """Closed lids over both open eyes, in the character's skin: the front view's blink."""
+    lid = lambda x: (ellipse(x, 30, 25, 29, c["skin"], 'stroke="none"')
+                     + path(f"M{x - 22},{30} Q{x},{48} {x + 22},{30}", "none")
+                     + path(f"M{x - 20},{36} L{x - 28},{44} M{x + 20},{36} L{x + 28},{44}", "none"))
+    save(f"lids_{i}", 150, 60, g(lid(30) + lid(120)))
 
 
 def front_view(i, c):
@@ -170,14 +185,31 @@ def eyes():
                                  + ellipse(210, 20, 26, 14, "#ff8fa8", 'opacity="0.5"')))
 
 
+def whole_hair(style, fill, shade):
+    """The front view's hair in one picture over the face: what lies behind the head is cut
+    out where the head, ears, neck and top are, so one picture draws both layers. Style 1
+    (long hair) keeps its back layer as a picture of its own (the front view's child 1)."""
+    back, front, extra = A.hair_parts(style)
+    out = ""
+    if back and style != "long":
+        cut = (rect(-60, -60, CW + 120, CH + 120, 0, WHITE, 'stroke="none"')
+               + f'<g fill="#000000" stroke="none"><ellipse cx="220" cy="270" rx="126" ry="136"/>'
+               f'<ellipse cx="100" cy="290" rx="24" ry="30"/><ellipse cx="340" cy="290" rx="24" ry="30"/>'
+               f'<path d="{A.NECK}"/><path d="{A.BODY}"/></g>')
+        out += f'<mask id="cut" maskUnits="userSpaceOnUse">{cut}</mask><g mask="url(#cut)">{hair(back, fill)}</g>'
+    return out + hair(front, fill, shade) + extra
+
+
 def front_hair():
     for k, style in enumerate(FRONT_STYLES, start=1):
-        back, front, _ = A.hair_parts(style)
         for n, (fill, shade) in enumerate(HAIR_COLOURS):
-            save(f"hair_front_{k}_{n}", CW, CH, hair(front, fill, shade), scale=0.5)
+            save(f"hair_front_{k}_{n}", CW, CH, whole_hair(style, fill, shade), scale=0.5)
     back, _, _ = A.hair_parts("long")
     for n, (fill, _) in enumerate(HAIR_COLOURS):
         save(f"hair_back_{n}", CW, CH, hair(back, fill), scale=0.5)
+    # each character's own hair, as the front view shows it before a colour is chosen
+    for i, c in enumerate(A.CHARS, start=1):
+        save(f"hair_own_{i}", CW, CH, whole_hair(c["style"], c["hair"], c["hair_d"]), scale=0.5)
 
 
 def jewellery():
@@ -236,15 +268,15 @@ def side_piece(left, level):
         a=y, b=y + 50, c=y + 90, d=y + 100, e=y + 60, f=y - 10, g=y - 40)
     if not left:
         d = A.mirror(d)
-    return hair(d, "#c98752") + strands([150 if left else 290], y - 30, y + 70, "#f2c08a", 5)
+    return hair(d, STYLE_LIGHT) + strands([150 if left else 290], y - 30, y + 70, STYLE_SHADE, 5)
 
 
 def hairstyles():
     # hairstyle 1: long hair, frizzy over it; the cut trims the frizz, the brush sleeks it, then curls
     save("h1_long", CW, CH, hair(LONG, STYLE_HAIR) + strands(range(130, 320, 40), 140, 400, STYLE_SHADE), scale=0.5)
-    save("h1_frizz", CW, CH, hair(frizz(470), "#c98752") + strands(range(110, 340, 30), 150, 440, STYLE_SHADE, 4), scale=0.5)
-    save("h1_frizz_cut", CW, CH, hair(frizz(400), "#c98752") + strands(range(110, 340, 30), 150, 380, STYLE_SHADE, 4), scale=0.5)
-    save("h1_sleek", CW, CH, noline(strands(range(120, 330, 22), 130, 400, "#f7d3a4", 6)), scale=0.5)
+    save("h1_frizz", CW, CH, hair(frizz(470), STYLE_LIGHT) + strands(range(110, 340, 30), 150, 440, STYLE_SHADE, 4), scale=0.5)
+    save("h1_frizz_cut", CW, CH, hair(frizz(400), STYLE_LIGHT) + strands(range(110, 340, 30), 150, 380, STYLE_SHADE, 4), scale=0.5)
+    save("h1_sleek", CW, CH, noline(strands(range(120, 330, 22), 130, 400, STYLE_SHADE, 6)), scale=0.5)
     curls = [(220, 130, 64), (150, 160, 56), (290, 160, 56), (110, 230, 50), (330, 230, 50), (104, 300, 46),
              (336, 300, 46), (120, 370, 44), (320, 370, 44), (180, 390, 42), (260, 390, 42)]
     save("h1_curls", CW, CH, hair("M110,240 C110,150 330,150 330,240 L330,380 L110,380 Z " +
@@ -258,23 +290,25 @@ def hairstyles():
         save(f"lock_left_{level}", CW, CH, side_piece(True, level), scale=0.5)
         save(f"lock_right_{level}", CW, CH, side_piece(False, level), scale=0.5)
     neat = "M84,300 C74,154 150,106 220,106 C290,106 366,154 356,300 L360,394 C300,410 140,410 80,394 Z"
-    save("h2_done", CW, CH, hair(neat, "#c98752") + strands(range(130, 320, 30), 130, 390, "#f2c08a", 5)
-         + A.g(A.path("M104,214 C120,140 320,140 336,214", "none", f'stroke="{A.PINK}" stroke-width="14"'), ""), scale=0.5)
+    save("h2_done", CW, CH, hair(neat, STYLE_LIGHT) + strands(range(130, 320, 30), 130, 390, STYLE_SHADE, 5), scale=0.5)
+    save("h2_band", CW, CH, A.g(A.path("M104,214 C120,140 320,140 336,214", "none", f'stroke="{A.PINK}" stroke-width="14"'), ""), scale=0.5)
     # hairstyle 3: long hair, cut, then a curl on the crown and two waves
     save("h3_base", CW, CH, hair(LONG, STYLE_HAIR) + strands(range(130, 320, 40), 140, 400, STYLE_SHADE), scale=0.5)
     save("h3_base_cut", CW, CH, hair(LONG_CUT, STYLE_HAIR) + strands(range(130, 320, 40), 140, 350, STYLE_SHADE), scale=0.5)
     save("h3_curl", CW, CH, noline(path("M220,190 m-70,0 a70,70 0 1,1 140,0 a56,56 0 1,1 -112,0 a40,40 0 1,1 80,0",
-                                        "none", 'stroke="#f2c08a" stroke-width="12" stroke-linecap="round"')), scale=0.5)
+                                        "none", f'stroke="{STYLE_SHADE}" stroke-width="12" stroke-linecap="round"')), scale=0.5)
     wave = lambda y: noline(path(f"M90,{y} Q130,{y - 30} 170,{y} T250,{y} T330,{y} T370,{y - 10}", "none",
-                                 'stroke="#f2c08a" stroke-width="12" stroke-linecap="round"'))
+                                 f'stroke="{STYLE_SHADE}" stroke-width="12" stroke-linecap="round"'))
     save("h3_wave_high", CW, CH, wave(255), scale=0.5)
-    save("h3_wave_low", CW, CH, wave(335) + A.bow(220, 130), scale=0.5)
+    save("h3_wave_low", CW, CH, wave(335), scale=0.5)
+    save("h3_bow", CW, CH, A.bow(220, 130), scale=0.5)
     # hairstyle 4: long messy hair, cut, six locks, then a high ponytail
     save("h4_base", CW, CH, hair(frizz(440), STYLE_HAIR) + strands(range(120, 330, 30), 140, 420, STYLE_SHADE, 4), scale=0.5)
     save("h4_base_cut", CW, CH, hair(frizz(380), STYLE_HAIR) + strands(range(120, 330, 30), 140, 360, STYLE_SHADE, 4), scale=0.5)
     tail = "M196,120 C150,60 250,20 270,80 C300,160 330,240 300,330 C280,380 250,390 236,360 C260,300 240,200 230,150 Z"
-    save("h4_done", CW, CH, hair(CROWN, "#c98752") + strands(range(130, 320, 30), 130, 340, "#f2c08a", 5)
-         + hair(tail, "#c98752") + A.g(circle(226, 128, 16, A.PURPLE)), scale=0.5)
+    save("h4_done", CW, CH, hair(CROWN, STYLE_LIGHT) + strands(range(130, 320, 30), 130, 340, STYLE_SHADE, 5)
+         + hair(tail, STYLE_LIGHT), scale=0.5)
+    save("h4_tie", CW, CH, A.g(circle(226, 128, 16, A.PURPLE)), scale=0.5)
 
 
 # ---- guides ------------------------------------------------------------------------------
@@ -361,6 +395,7 @@ def main():
     for i, c in enumerate(A.CHARS, start=1):
         back_view(i, c)
         front_view(i, c)
+        lids(i, c)
     eyes()
     front_hair()
     jewellery()

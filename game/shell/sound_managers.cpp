@@ -34,6 +34,7 @@ void SoundManager_Own::Click_s() { playRandom(clickSound, "clickSound", true); }
 void SoundManager_Own::Part_s() { playRandom(particleSounds, "particleSounds", false); }
 void SoundManager_Own::Celebration_s() {
     playRandom(celebrationSounds, "celebrationSounds", false);
+    OnCelebration.invoke();
 }
 
 void SoundManager_Own::StopSound() {
@@ -94,6 +95,7 @@ SALON_REFLECT(SoundManager_Own, r) {
     r.field("vfx_thin_star", &SoundManager_Own::vfx_thin_star);
     r.field("vfx_thick_star", &SoundManager_Own::vfx_thick_star);
     r.field("pos", &SoundManager_Own::pos);
+    r.field("OnCelebration", &SoundManager_Own::OnCelebration);
     r.method("Click_s", &SoundManager_Own::Click_s);
     r.method("Part_s", &SoundManager_Own::Part_s);
     r.method("Celebration_s", &SoundManager_Own::Celebration_s);

@@ -24,6 +24,7 @@ public:
         Star_1, Star_2, complete, fire_cracker_boom_Long, fire_cracker_boom, hit_boom,
         vfx_thin_star, vfx_thick_star;
     engine::Vec3 pos;
+    engine::Event OnCelebration; // raised with every celebration sound
 
     void awake() override;
     void start() override;

@@ -151,6 +151,7 @@ void MakingManager::FrontSwitch() {
 
     invoke("PlayColorPanelAnim", kColorPanelDelay);
     if (AdCallerObject) AdCallerObject->setActive(true);
+    OnFrontSwitch.invoke();
 }
 
 void MakingManager::PlayColorPanelAnim() {
@@ -365,6 +366,7 @@ SALON_REFLECT(MakingManager, r) {
     r.field("NecklessSprites", &MakingManager::NecklessSprites);
     r.field("CrownList", &MakingManager::CrownList);
     r.field("CownSprites", &MakingManager::CownSprites);
+    r.field("OnFrontSwitch", &MakingManager::OnFrontSwitch);
     r.staticField("carriedCharacter", &MakingManager::carriedCharacter);
     r.method("FrontSwitch", &MakingManager::FrontSwitch);
     r.method("PlayColorPanelAnim", &MakingManager::PlayColorPanelAnim);

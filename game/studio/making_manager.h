@@ -70,6 +70,7 @@ public:
     std::vector<engine::SpriteAsset> NecklessSprites;
     engine::Ref<engine::GameObject> CrownList;
     std::vector<engine::SpriteAsset> CownSprites;
+    engine::Event OnFrontSwitch; // raised when the character has turned to the front
 
     void start() override;
     engine::Task Stages(); // the back view: cut, brush, then the brooch stage

@@ -182,6 +182,7 @@ void References::PlayAppreciationSound() {
     const int pick = engine().random().range(0, static_cast<int>(appreciation_sounds.size()));
     audio.clip = appreciation_sounds[static_cast<size_t>(pick)];
     audio.play();
+    OnAppreciation.invoke();
 }
 
 void References::Play_V0() {
@@ -238,6 +239,7 @@ SALON_REFLECT(References, r) {
             &References::_addAmountInFillBarAfterEachCollide);
     r.field("totalInsect", &References::totalInsect);
     r.field("AdLoading", &References::AdLoading);
+    r.field("OnAppreciation", &References::OnAppreciation);
 
     r.method("SetFillAmountAddAmount", &References::SetFillAmountAddAmount);
     r.method("UpdateFillBarValue", &References::UpdateFillBarValue);

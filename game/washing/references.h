@@ -46,6 +46,7 @@ public:
     float _addAmountInFillBarAfterEachCollide = 0;
     int totalInsect = 0;
     engine::Ref<engine::GameObject> AdLoading;
+    engine::Event OnAppreciation; // raised with every praise: a stage has ended
 
     static References* instance() { return Instance.get(); }
 

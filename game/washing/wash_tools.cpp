@@ -232,6 +232,7 @@ void Combdrag::KillLace() {
               [&] { washing::slideIn(*makingBtn, "makingBtn"); },
               [&] { hub().DisableLices(hub().targets[0].lices); },
               [&] { hub().insectCounter->setActive(false); },
+              [&] { OnLiceCleared.invoke(); },
           });
 }
 
@@ -277,6 +278,7 @@ SALON_REFLECT_DERIVED(Combdrag, WashTool, r) {
     r.field("laceCounter", &Combdrag::laceCounter);
     r.field("liceParent", &Combdrag::liceParent);
     r.field("makingBtn", &Combdrag::makingBtn);
+    r.field("OnLiceCleared", &Combdrag::OnLiceCleared);
     r.method("OnComplete1", &Combdrag::OnComplete1);
     r.method("KillLace", &Combdrag::KillLace);
 }

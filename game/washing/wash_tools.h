@@ -99,6 +99,7 @@ public:
     int laceCounter = 0;
     engine::Ref<engine::GameObject> liceParent;
     engine::Ref<engine::GameObject> makingBtn;
+    engine::Event OnLiceCleared; // raised with the end steps of the last louse
 
     static Combdrag* instance() { return Instance.get(); }
     void start() override;

@@ -196,15 +196,34 @@ std::vector<BannerPlacement> AdScreen::banners() const {
 
 void AdScreen::appendQuads(engine::draw::DrawList& list, int screenW, int screenH) const {
     const engine::Color ink{0.12f, 0.12f, 0.16f, 1}, badge{1, 0.83f, 0.2f, 1};
+    // A banner reads as a small advert for another game, as the networks' test creatives
+    // do: a coloured strip, the game's icon, its name and line, and an install button.
     for (const auto& [b, r] : bannerRects(screenW, screenH)) {
-        const engine::Color c = b.network == Network::Primary
-                                    ? engine::Color{0.85f, 0.87f, 0.95f, 1}
-                                    : engine::Color{0.95f, 0.88f, 0.80f, 1};
-        list.quads.push_back(rect(r, {0.2f, 0.2f, 0.25f, 1}));
-        list.quads.push_back(rect({r.x + 2, r.y + 2, r.w - 4, r.h - 4}, c));
-        const float tag = std::min(r.h * 0.45f, 28.0f);
-        list.quads.push_back(rect({r.x + 4, r.y + 4, tag * 1.4f, tag}, badge));
-        label(list, "Ad", {r.x + 4, r.y + 4, tag * 1.4f, tag}, tag * 0.8f, ink);
+        const bool primary = b.network == Network::Primary;
+        const engine::Color strip =
+            primary ? engine::Color{0.23f, 0.36f, 0.78f, 1} : engine::Color{0.86f, 0.40f, 0.24f, 1};
+        const engine::Color icon =
+            primary ? engine::Color{1, 0.78f, 0.25f, 1} : engine::Color{0.40f, 0.80f, 0.55f, 1};
+        const engine::Color white{1, 1, 1, 1};
+        list.quads.push_back(rect(r, strip));
+        const float pad = std::max(3.0f, r.h * 0.12f), side = r.h - 2 * pad;
+        const ScreenRect art{r.x + pad, r.y + pad, side, side};
+        list.quads.push_back(rect(art, white));
+        list.quads.push_back(rect({art.x + 3, art.y + 3, art.w - 6, art.h - 6}, icon));
+        const ScreenRect button{r.x + r.w - pad - r.w * 0.24f, r.y + r.h * 0.22f, r.w * 0.24f,
+                                r.h * 0.56f};
+        list.quads.push_back(rect(button, {0.25f, 0.78f, 0.45f, 1}));
+        const float tag = std::min(r.h * 0.32f, 20.0f);
+        const ScreenRect adTag{r.x, r.y, tag * 1.5f, tag};
+        list.quads.push_back(rect(adTag, badge));
+        // The words last, so the strip costs two draw calls (shapes, then letters).
+        label(list, "Install", button, button.h * 0.55f, white);
+        const float textX = art.x + art.w + pad;
+        const ScreenRect title{textX, r.y + pad, button.x - textX - pad, r.h * 0.42f};
+        label(list, primary ? "Bubble Pop Party" : "Puzzle Farm", title, title.h * 0.8f, white);
+        const ScreenRect line{textX, title.y + title.h, title.w, r.h * 0.3f};
+        label(list, "Play free now!", line, line.h * 0.8f, {0.9f, 0.92f, 1, 1});
+        label(list, "Ad", adTag, tag * 0.8f, ink);
     }
     if (!current_) return;
     const float w = static_cast<float>(screenW), h = static_cast<float>(screenH);

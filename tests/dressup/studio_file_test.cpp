@@ -68,7 +68,7 @@ TEST(StudioFile, TheStudiosFrontViewsCarryThePartsTheDressUpDresses) {
     Vec3 stands;
     {
         Built dress("DressUp");
-        GameObject* front = dress.engine_->find("Bride/Front");
+        GameObject* front = dress.engine_->find("Bride/1");
         ASSERT_NE(front, nullptr);
         stands = front->transform().position();
         for (auto& c : front->children())

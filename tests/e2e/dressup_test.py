@@ -135,7 +135,9 @@ class DressUpTest(unittest.TestCase):
         p.tap(CANVAS + "/mainGrid/Nextbtn")
         self.assertFalse(p.g.find(path=CANVAS + "/mainGrid")["active"])
         bursts = [e["source"] for e in p.events("particles") if e["mode"] == "play"]
-        self.assertEqual(bursts[-3:], [D + "/World/abc1", D + "/World/abc2", D + "/World/abc3"])
+        shows = [b for b in bursts if b.startswith(D + "/World/abc")]
+        self.assertEqual(shows[-3:], [D + "/World/abc1", D + "/World/abc2", D + "/World/abc3"])
+        self.assertEqual(bursts[-1], D + "/Cheer/BigConfetti", "the character cheers too")
         p.g.step(seconds=0.5)
         p.shot("show")
         p.g.step(seconds=0.6)
@@ -172,7 +174,7 @@ class DressUpTest(unittest.TestCase):
             game.prefs_set(key="TotalCoins", value=29)
             game.load(scene="DressUp")
             p.close_ads()
-            bride = "Bride/Front"
+            bride = "Bride/1"  # nothing picked yet: the scene's default, Lily
             self.assertEqual(p.picture(bride), "characters/char1_front")
             self.dress_every_category(p, bride, item=2)
 
@@ -215,7 +217,7 @@ class DressUpTest(unittest.TestCase):
         with Salon(data=self.data, seed=6, scene="4.DressUp") as game:
             p = Player(game, "map")
             game.step(frames=2)
-            self.assertEqual(p.picture("Bride/Front"), "characters/char6_front")
+            self.assertEqual(p.picture("Bride/Front"), "characters/char3_front")
             self.assertFalse(game.find(path=p.item(0, 5) + "/" + OVERLAYS[0])["active"])
             self.assertTrue(game.find(path=p.item(1, 5) + "/" + OVERLAYS[1])["active"])
             p.tap(p.item(0, 0))
@@ -291,7 +293,10 @@ class DressUpTest(unittest.TestCase):
             game.wait(scene="DressUp")
             self.assertIsNone(game.attempt("find", path="CharVorla").get("path"),
                               "nothing is carried to the plain dress-up")
-            self.dress_every_category(p, "Bride/Front", item=3)
+            # The character styled in the studio (Mia, 3), as the scene draws her.
+            self.assertEqual(p.picture("Bride/3"), "characters/char3_front")
+            self.assertFalse(game.find(path="Bride/1")["active"])
+            self.dress_every_category(p, "Bride/3", item=3)
             p.shot("dressed")
 
     def test_each_locked_item_opens_at_its_price_and_not_one_coin_below(self):

@@ -131,7 +131,9 @@ class StudioE2E(unittest.TestCase):
         style = min(s.character, 4)
         self.assertEqual(s.get(front + "Hair/FrontHair", "Sprite", "sprite"),
                          "studio/hair_front_%d_3" % style)
-        self.assertEqual(s.get(front + "Hair/BackHair", "Sprite", "sprite"), "studio/hair_back_3")
+        if s.character == 1:  # only the long hair has a layer of its own behind the head
+            self.assertEqual(s.get(front + "Hair/BackHair", "Sprite", "sprite"),
+                             "studio/hair_back_3")
         g.step(seconds=1.1)  # the jewellery button slides in
         g.click(path="Canvas/JewelleryBtn")
         g.step(seconds=1.1)
@@ -171,7 +173,7 @@ class StudioE2E(unittest.TestCase):
 
     def carried_roots(self, g):
         roots = set()
-        for p in g.objects(component="Blinking")["paths"]:
+        for p in g.objects(component="EyeBlinksHAndler")["paths"]:
             if p.startswith("CharVorla"):
                 roots.add(p.split("/")[0])
         return sorted(roots)

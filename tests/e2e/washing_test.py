@@ -126,8 +126,8 @@ class WashingE2E(unittest.TestCase):
             w = Washing(g, 2, 2)
             self.assertEqual(w.get("OilDropper", "Drag", "OilCounter"), 56)
             self.play_all_stages(w)
-            first = w.lice()[0]
-            w.tap(first)
+            # The first louse a finger can reach (one under another is refused).
+            first = next(l for l in w.lice() if w.tap(l))
             w.tap(first)  # quickly again while it shrinks
             self.assertEqual(w.kills(), 1)
             w.tap_until(18, skip=[first])

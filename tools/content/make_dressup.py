@@ -44,7 +44,8 @@ CATEGORIES = [
 ]
 # Drawing order of the parts and the scene's pictures.
 ORDER = {"character": 5, "blush": 6, "eyeshadow": 6, "default_dress": 6, "dress": 7,
-         "eyes": 7, "lips": 7, "lens": 9, "necklace": 8, "wig": 10, "earring": 11, "crown": 12}
+         "eyes": 7, "lips": 7, "lens": 9, "lids": 10, "necklace": 8, "wig": 10, "earring": 11,
+         "crown": 12}
 
 
 def dump(value, indent=0):
@@ -154,10 +155,14 @@ def button(bindings, interactable=True):
 def character_prefab():
     """A front view: the character picture and the parts the controller finds by name;
     "Crown" is child 2 and "Neckless" child 4, as on the studio's front views."""
+    # The lids (child 2) blink shut over the eyes and the scene's lenses now and then.
+    lids = sprite("Lids", "characters/char1_lids", [0, -0.1], ORDER["lids"])
+    lids["components"].append({"type": "EyeBlinksHAndler"})
     eyes = obj("Eyes", children=[
         obj("Open", children=[sprite("EyeL", "characters/eye_open", [-0.45, -0.1], ORDER["eyes"]),
                               sprite("EyeR", "characters/eye_open", [0.45, -0.1], ORDER["eyes"])]),
-        sprite("Shadow", "dressup/eyeshadow_none", offset("eyeshadow"), ORDER["eyeshadow"])])
+        sprite("Shadow", "dressup/eyeshadow_none", offset("eyeshadow"), ORDER["eyeshadow"]),
+        lids])
     parts = [
         eyes,
         sprite("Blush", picture("blush", 0), offset("blush"), ORDER["blush"], drawn=False),
@@ -175,7 +180,9 @@ def character_prefab():
 
 def character(name, number, active=True, at=(0, 0)):
     c = {"prefab": "dressup_character", "name": name, "position": list(at),
-         "components": [{"type": "Sprite", "sprite": "characters/char%d_front" % number}]}
+         "components": [{"type": "Sprite", "sprite": "characters/char%d_front" % number}],
+         "overrides": {"Eyes/Lids": {"components": [
+             {"type": "Sprite", "sprite": "characters/char%d_lids" % number}]}}}
     if not active:
         c["active"] = False
     return c
@@ -287,6 +294,13 @@ def canvas():
         {"prefab": "menu_loading_cover", "name": "Loading", "active": False}])
 
 
+def lens_sprite(name, at):
+    """A lens over one eye: it leans toward the finger while it touches the screen."""
+    s = sprite(name, "characters/pupil", at, ORDER["lens"])
+    s["components"].append({"type": "Eye"})
+    return s
+
+
 def world():
     own = [character(str(n), n, active=False) for n in range(1, 8)]
     wigs = [sprite("Wig%d" % i, picture("wig", i), [0, 0], ORDER["wig"], active=False)
@@ -304,9 +318,8 @@ def world():
     return [
         sprite("Bg", "dressup/bg", [0, 0], 0),
         obj("Characters", children=own, position=[cx, cy]),
-        sprite("Lens1", "characters/pupil", [r(cx + lens[0]), r(cy + lens[1])], ORDER["lens"]),
-        sprite("Lens2", "characters/pupil", [r(cx + lens[0] + 0.9), r(cy + lens[1])],
-               ORDER["lens"]),
+        lens_sprite("Lens1", [r(cx + lens[0]), r(cy + lens[1])]),
+        lens_sprite("Lens2", [r(cx + lens[0] + 0.9), r(cy + lens[1])]),
         sprite("Lips", picture("lips", 0), [cx, r(cy + offset("lips")[1])], ORDER["lips"]),
         obj("Wigs", children=wigs, position=[cx, r(cy + offset("wig")[1])]),
         burst("abc1", [-2.0, -1.4], 65, 50, 9, "shared/confetti", ([1, 0.5, 0.7, 1], [0.6, 0.5, 1, 0])),
@@ -349,11 +362,19 @@ def screen_prefab():
          "Clicks": ["click_1", "click_2", "click_3"],
          "CompletionSound": ["complete_1", "complete_2"],
          "CoinAd": "coin_add", "CoinSub": "coin_sub"}])
+    # The final show's celebration: the dressed character cheers in her or his own voice.
+    manager = {"prefab": "menu_sound_manager", "name": "SoundManager", "components": [
+        {"type": "SoundManager_Own", "OnCelebration": [
+            bind(path("Cheer"), "CharacterCheer", "Celebrate")]}]}
+    cheer = {"prefab": "shell_cheer", "name": "Cheer", "position": [0, 3.2],
+             "components": [{"type": "CharacterCheer", "cheers": []}]}
+    music = obj("Music", [{"type": "SoundSource", "clip": "dressup_music", "loop": True,
+                           "playOnAwake": True, "volume": 0.6}])
     write("prefabs", "dressup_screen", {"objects": [obj(ROOT, [controller], [
         obj("World", children=world()),
         canvas(),
         sounds,
-        {"prefab": "menu_sound_manager", "name": "SoundManager"},
+        manager, cheer, music,
         obj("Loader", [{"type": "LoadingBarScript"}])])]})
 
 
@@ -368,15 +389,20 @@ def scenes():
     # From the studio: the carried character is the one dressed; no one else stands here.
     write("scenes", "MakeUp&DressUp", {"objects": [
         camera(), {"prefab": "dressup_screen", "name": ROOT}]})
-    # From the studio without a carried character, and from the map: a default character.
+    # From the studio without a carried character: the character the player picked, as the
+    # other scenes show her or him (ChosenCharacter shows the child named by the number).
     write("scenes", "DressUp", {"objects": [
         camera(), {"prefab": "dressup_screen", "name": ROOT},
-        obj("Bride", children=[character("Front", 1)], position=list(CHARACTER_AT))]})
+        obj("Bride", [{"type": "ChosenCharacter"}],
+            [character(str(n), n, active=n == 1) for n in range(1, 8)],
+            position=list(CHARACTER_AT))]})
+    # The map's dress-up level dresses Mia.
     write("scenes", "4.DressUp", {"objects": [
         camera(),
         {"prefab": "dressup_screen", "name": ROOT,
-         "overrides": {"Canvas/MapBtn": {"active": True}}},
-        obj("Bride", children=[character("Front", 6)], position=list(CHARACTER_AT))]})
+         "overrides": {"Canvas/MapBtn": {"active": True},
+                       "Cheer": {"components": [{"type": "CharacterCheer", "characterNumber": 3}]}}},
+        obj("Bride", children=[character("Front", 3)], position=list(CHARACTER_AT))]})
 
 
 character_prefab()

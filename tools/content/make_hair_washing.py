@@ -9,6 +9,9 @@ Rerun after changing it: python3 tools/content/make_hair_washing.py
 import json
 import math
 import os
+import random
+
+import svg_path
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -27,7 +30,12 @@ COUNTS = {
 HEAD_LICE = 8
 BOARD_LICE = 19
 CHARACTER_AT = (0, 0.6)     # the back view's centre
-HAIR = (-1.1, 1.1, -0.3, 1.6)  # x0, x1, y0, y1 of the hair, from the character's centre
+BASIN_TOP = -0.65           # the head rest's top edge in the scene: hair below it is hidden
+# How far inside the hair's outline each kind of target's centre stays, so its picture does
+# not spill past it (world units), and its base scale.
+TARGET_KINDS = {"Oil": (0.16, 0.6), "Drops": (0.16, 1.0), "Bubbles": (0.2, 0.8),
+                "Water": (0.14, 1.0), "Lice": (0.2, 1.0)}
+SIZES = [(0.85, -14), (1.0, 0), (1.15, 12)]  # a list's three groups: scale, turn (degrees)
 HOME = (0, -2.2)
 OFF_RIGHT = (4.0, -2.2)
 
@@ -43,13 +51,53 @@ def r(v):
     return round(v, 4)
 
 
-def grid_for(n, x0, x1, y0, y1):
-    """A grid of at least n points over the box, about as many across as the box is wide."""
-    w, h = x1 - x0, y1 - y0
-    cols = max(2, math.ceil(math.sqrt(n * w / h)))
-    rows = max(2, math.ceil(n / cols))
-    return {"kind": "grid", "origin": [r(x0), r(y1)], "columns": cols, "rows": rows,
-            "spacing": [r(w / (cols - 1)), r(h / (rows - 1))], "count": n}
+def hair_outline(n):
+    with open(os.path.join(CONTENT, "settings", "characters.json")) as f:
+        return json.load(f)["characters"][n - 1]["hairOutline"]
+
+
+def place_on_hair(n, count, kind, seed):
+    """`count` well-spread points inside character n's hair outline, each `inset` from its
+    edge and above the head rest, in world units from the character's centre."""
+    inset, _ = TARGET_KINDS[kind]
+    polys = [[tuple(p) for p in poly] for poly in hair_outline(n)]
+    floor = BASIN_TOP + 0.2 - CHARACTER_AT[1]
+
+    def in_hair(p):
+        return any(svg_path.inside(p, poly) for poly in polys)
+
+    ring = [(math.cos(a * math.pi / 6), math.sin(a * math.pi / 6)) for a in range(12)]
+
+    def fits(p):
+        # The centre and a ring `inset` around it lie in the hair (the union of its shapes).
+        return p[1] >= floor and in_hair(p) and all(
+            in_hair((p[0] + inset * cx, p[1] + inset * cy)) for cx, cy in ring)
+
+    xs = [p[0] for poly in polys for p in poly]
+    ys = [p[1] for poly in polys for p in poly]
+    rng = random.Random(seed)
+    step = 0.05
+    candidates = []
+    y = min(ys)
+    row = 0
+    while y <= max(ys):
+        x = min(xs) + (step / 2 if row % 2 else 0)
+        while x <= max(xs):
+            p = (x + rng.uniform(-0.015, 0.015), y + rng.uniform(-0.015, 0.015))
+            if fits(p):
+                candidates.append(p)
+            x += step
+        y += step * 0.866
+        row += 1
+    assert len(candidates) >= count, f"character {n}: room for {len(candidates)} {kind}, need {count}"
+    # Farthest-point picks: each next point is the candidate farthest from those picked.
+    picked = [max(candidates, key=lambda p: (p[1], -abs(p[0] - rng.uniform(-0.5, 0.5))))]
+    gap = [math.dist(p, picked[0]) for p in candidates]
+    while len(picked) < count:
+        i = max(range(len(candidates)), key=gap.__getitem__)
+        picked.append(candidates[i])
+        gap = [min(g, math.dist(p, candidates[i])) for g, p in zip(gap, candidates)]
+    return [(r(x), r(y)) for x, y in picked]
 
 
 def collider(radius, enabled=True, trigger=True):
@@ -89,19 +137,43 @@ PREFABS = {
 }
 
 
+def scattered(kind, prefab, inst, points, seed):
+    """The points as three layouts of slightly different sizes and turns, so no two rows
+    look alike; instance names run on across the groups."""
+    _, base = TARGET_KINDS[kind]
+    rng = random.Random(seed)
+    groups = [[] for _ in SIZES]
+    names = []
+    for i, p in enumerate(points):
+        g = rng.randrange(len(SIZES))
+        groups[g].append(p)
+    out, index = [], 0
+    for g, (k, turn) in enumerate(SIZES):
+        if not groups[g]:
+            continue
+        layout = {"layout": {"kind": "points", "points": [list(p) for p in groups[g]],
+                             "count": len(groups[g])},
+                  "prefab": prefab, "name": f"{inst}{g}_{{i}}",
+                  "scale": [r(base * k), r(base * k), 1]}
+        if kind in ("Drops", "Water", "Lice"):
+            layout["rotation"] = [0, 0, turn]
+        out.append(layout)
+        names += [f"{inst}{g}_{i}" for i in range(len(groups[g]))]
+    return out, names
+
+
 def character(n):
-    x0, x1, y0, y1 = HAIR
     folders = []
     hub = {}
-    for (folder, prefab, inst, hub_list), count in zip(LISTS, COUNTS[n]):
-        # Shampoo drops sit a little apart from the foam so both read on screen.
-        folders.append({"name": folder, "children": [
-            {"layout": grid_for(count, x0, x1, y0, y1), "prefab": prefab, "name": inst + "{i}"}]})
-        hub[f"{hub_list}{n}"] = [f"Characters/Char{n}/{folder}/{inst}{i}" for i in range(count)]
-    folders.append({"name": "Lice", "children": [
-        {"layout": grid_for(HEAD_LICE, x0 + 0.2, x1 - 0.2, y0 + 0.3, y1 - 0.1),
-         "prefab": "washing_head_louse", "name": "Louse{i}"}]})
-    hub[f"lices{n}"] = [f"Characters/Char{n}/Lice/Louse{i}" for i in range(HEAD_LICE)]
+    for k, ((folder, prefab, inst, hub_list), count) in enumerate(zip(LISTS, COUNTS[n])):
+        points = place_on_hair(n, count, folder, seed=100 * n + k)
+        layouts, names = scattered(folder, prefab, inst, points, seed=100 * n + k)
+        folders.append({"name": folder, "children": layouts})
+        hub[f"{hub_list}{n}"] = [f"Characters/Char{n}/{folder}/{name}" for name in names]
+    lice = place_on_hair(n, HEAD_LICE, "Lice", seed=100 * n + 9)
+    layouts, names = scattered("Lice", "washing_head_louse", "Louse", lice, seed=100 * n + 9)
+    folders.append({"name": "Lice", "children": layouts})
+    hub[f"lices{n}"] = [f"Characters/Char{n}/Lice/{name}" for name in names]
     # The oil picture shows only inside the revealed spots.
     folders.insert(0, {"name": "OilyLayer", "position": [0, 0.65], "scale": [0.62, 0.5, 1],
                        "components": [{"type": "Sprite", "sprite": "washing/oily_layer",
@@ -202,7 +274,9 @@ def scene():
               {"type": "towel"}, {"type": "SoundSource", "clip": "towel_rub"}, slide_in()]),
         tool("Comb", "washing/comb", (2.1, 0.8), OFF_RIGHT,
              [{"type": "Combdrag", "LaceBoard": "LiceBoard", "liceParent": "LiceBoard/Lice",
-               "makingBtn": "Canvas/MakingBtn"}, slide_in()]),
+               "makingBtn": "Canvas/MakingBtn",
+               "OnLiceCleared": [{"target": "Cheer", "component": "CharacterCheer",
+                                  "method": "Celebrate"}]}, slide_in()]),
         # The comb's goal over the head: opened by the towel's stage end.
         {"name": "combCollider", "tag": "comb", "position": [0, 1.7],
          "components": [{"type": "BoxCollider", "size": [2.2, 1.4], "isTrigger": True,
@@ -282,7 +356,9 @@ def scene():
         "mainItems": ["OilDropper", "ShampooBottle", "Sponge", "Shower", "Towel", "Comb"],
         "appreciation_sounds": ["praise_great", "praise_wow", "praise_super", "praise_awesome",
                                 "praise_well_done"],
-        "vo_killGerms": "vo_kill_lice", "AdLoading": "Canvas/AdLoading"})
+        "vo_killGerms": "vo_kill_lice", "AdLoading": "Canvas/AdLoading",
+        # Every stage's praise: the character hops and giggles, confetti flies.
+        "OnAppreciation": [{"target": "Cheer", "component": "CharacterCheer", "method": "React"}]})
     objects.append({"name": "Hub", "components": [refs, {"type": "SoundSource"}]})
     objects.append({"name": "Washing", "components": [{
         "type": "HairWashing", "characters": [f"Characters/Char{n}" for n in range(1, 8)],
@@ -301,6 +377,11 @@ def scene():
             "sprite": "shared/star", "order": 30, "startColor": [1, 0.9, 0.3, 1],
             "endColor": [1, 0.5, 0.8, 0]}]}]})
     objects.append({"name": "Economy", "components": [{"type": "Economy"}]})
+    objects.append({"prefab": "shell_cheer", "name": "Cheer", "position": [0, 2.6],
+                    "components": [{"type": "CharacterCheer", "body": "Characters"}]})
+    objects.append({"name": "Music", "components": [{"type": "SoundSource", "clip": "wash_music",
+                                                     "loop": True, "playOnAwake": True,
+                                                     "volume": 0.6}]})
     # The offline popup over everything (tools/content/make_services.py).
     objects.append({"prefab": "services_offline_popup", "name": "OfflinePopup"})
     return {"objects": objects}
@@ -311,11 +392,25 @@ ANIMATION = {"default": "Pop", "clips": {"Pop": {"length": 0.25, "tracks": [
                                                [0.25, [1, 1, 1]]]}]}}}
 
 
+def dump(value, indent=0):
+    """JSON with short lists and objects on one line."""
+    pad = "  " * indent
+    flat = json.dumps(value, ensure_ascii=False, separators=(",", ":") if indent > 6 else None)
+    # Lists of points or of names stay on one line, however long.
+    plain = isinstance(value, list) and all(not isinstance(v, dict) for v in value)
+    if plain or len(flat) + len(pad) <= 100 or not isinstance(value, (dict, list)):
+        return flat
+    inner = "  " * (indent + 1)
+    if isinstance(value, list):
+        return "[\n" + ",\n".join(inner + dump(v, indent + 1) for v in value) + "\n" + pad + "]"
+    items = [inner + json.dumps(k) + ": " + dump(v, indent + 1) for k, v in value.items()]
+    return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+        f.write(dump(data) + "\n")
 
 
 if __name__ == "__main__":

@@ -139,11 +139,33 @@ write("prefabs", "menu_home_button", {"objects": [image(
     "HomeBtn", "shared/btn_home", (-70, -62), (100, 100), anchor=(1, 1),
     comps=[button([])])]})
 
-# The salon coin bar: Economy writes the saved balance into Total every frame.
+# The salon coin bar: Economy writes the saved balance into Total every frame. The salon
+# screens offer no coin video, so their bar has no "+".
 write("prefabs", "select_coin_bar", {"objects": [image(
-    "CoinBar", "shared/coin_bar", (124, -50), (220, 76), anchor=(0, 1), raycast=False,
+    "CoinBar", "shared/coin_bar_plain", (124, -50), (220, 76), anchor=(0, 1), raycast=False,
     comps=[{"type": "Economy", "Total": "CoinBar/Total"}],
     children=[text("Total", "0", (24, 1), (124, 56), 36, WHITE)])]})
+
+# A character's delight at a stage's end or a finished look (CharacterCheer): her or his
+# own voice, a jingle or a cheer, and confetti. Scenes bind their stage-end hooks to its
+# React and Celebrate, set "body" to what hops, and place it where the bursts start.
+VOICES = ["voice_%d" % n for n in range(1, 8)]
+
+
+def confetti(name, burst, speed, size, colors, seed):
+    return obj(name, [{"type": "Particles", "burst": burst, "rate": 0, "duration": 0.2,
+                       "lifetime": 1.6, "speed": speed, "direction": 90, "spread": 150,
+                       "radius": 0.4, "gravity": 6, "startSize": size, "endSize": size * 0.7,
+                       "startColor": colors[0], "endColor": colors[1],
+                       "sprite": "shared/confetti", "order": 40, "seed": seed}])
+
+
+write("prefabs", "shell_cheer", {"objects": [obj("Cheer", [
+    {"type": "SoundSource"},
+    {"type": "CharacterCheer", "voices": VOICES, "jingles": ["complete_1", "complete_2"],
+     "cheers": ["cheer_1", "cheer_2"], "confetti": "./Confetti", "bigConfetti": "./BigConfetti"}],
+    [confetti("Confetti", 36, 6, 0.14, ([1, 0.45, 0.7, 1], [0.6, 0.5, 1, 0]), 5),
+     confetti("BigConfetti", 90, 8.5, 0.17, ([1, 0.85, 0.3, 1], [0.4, 0.8, 1, 0]), 9)])]})
 
 # ---- selection ------------------------------------------------------------------------------
 
@@ -169,10 +191,11 @@ write("prefabs", "select_character_card", {"objects": [image(
         text("Name", "Lily", (0, -186), (300, 56), 42, PLUM),
         image("Spark", "shared/sparkle", (132, 192), (40, 40), raycast=False, comps=[
             {"type": "TweenScaleHelper", "EndPoint": [1.3, 1.3, 1], "loopType": 2, "time": 0.8}]),
-        image("Lock", "shared/lock_overlay", (0, 0), (340, 460), color=[1, 1, 1, 0.92],
+        # Over the picture only: the name below stays readable.
+        image("Lock", "shared/lock_overlay", (0, 36), (324, 372), color=[1, 1, 1, 0.92],
               active=False, children=[
                   # A card locked by video binds the offer's click and reward in its scene.
-                  image("WatchVideos", "shared/btn_video", (0, -135), (240, 96), comps=[
+                  image("WatchVideos", "shared/btn_video", (0, -110), (240, 96), comps=[
                       button([]), {"type": "RewardedAdAdapter"},
                       {"type": "BtnAnim", "RandNum": 0}], children=[
                       text("Label", "Unlock", (44, 2), (140, 64), 36, WHITE)])])])]})
@@ -221,7 +244,15 @@ write("prefabs", "placeholder_screen", {"objects": [canvas([
 
 # ==== scenes ====
 
-CHARACTER_NAMES = ["Lily", "Ruby", "Mia", "Ava", "Zoe", "Luna", "Coco"]
+with open(os.path.join(ROOT, "settings", "characters.json")) as _f:
+    CHARACTERS = json.load(_f)["characters"]  # tools/content/make_characters.py
+CHARACTER_NAMES = [c["name"] for c in CHARACTERS]
+BOYS = [c["number"] for c in CHARACTERS if c["boy"]]
+
+
+def music(clip):
+    return obj("Music", [{"type": "SoundSource", "clip": clip, "loop": True,
+                          "playOnAwake": True, "volume": 0.6}])
 
 # ---- Launch: ad manager, consent popup over the studio splash -------------------------------
 
@@ -297,7 +328,8 @@ def launch():
 
 def game_splash():
     write("scenes", "GameSplash", {"objects": [
-        obj("Splash", [{"type": "SplashObj"}]),
+        obj("Splash", [{"type": "SplashObj"},
+                       {"type": "SoundSource", "clip": "sparkle_1", "playOnAwake": True}]),
         canvas([
             image("Bg", "splash/bg", stretch=True),
             image("Logo", "splash/logo", (0, 60), (480, 360), raycast=False, comps=[
@@ -376,7 +408,7 @@ def loading_scene():
 
 # ---- salon entry ----------------------------------------------------------------------------
 
-ENTRY_CHARACTERS = [(1, -1.45), (3, 0), (6, 1.45)]
+ENTRY_CHARACTERS = [(1, -1.45), (6, 0), (3, 1.45)]  # two girls and a boy in the window
 LIGHTS = 9
 
 
@@ -397,6 +429,7 @@ def salon_entry():
                        "Eyes": ["Window/Friend%d/Lids" % k for k in range(len(chars))],
                        "loadingPanel": "Canvas/Loading"}]),
         sound_manager(),
+        music("salon_music"),
         obj("Shop", [{"type": "Sprite", "sprite": "salon_entry/bg", "order": 0}], [
             obj("Sign", [{"type": "Sprite", "sprite": "salon_entry/sign", "order": 1}],
                 position=[0, 3.95])]),
@@ -436,9 +469,11 @@ def home(method_target="Controller", comp="characterSelection", method="Home"):
 def character_selection():
     cards = []
     for n in range(1, 8):
+        # A girl picks her hairstyle next; a boy keeps his own haircut and goes to the
+        # washing at once, as the boy styles do.
+        pick = "boyStyle" if n in BOYS else "SelectCharacter"
         inst = {"prefab": "select_character_card", "name": str(n),
-                "components": [button([CLICK, bind("Controller", "characterSelection",
-                                                   "SelectCharacter")])],
+                "components": [button([CLICK, bind("Controller", "characterSelection", pick)])],
                 "overrides": {
                     "Face": {"components": [{"type": "Image",
                                              "sprite": "characters/char%d_front" % n}]},
@@ -462,6 +497,7 @@ def character_selection():
                             "loadingPanel": "Canvas/Loading", "ch2": "Canvas/Cards/2",
                             "WatchVideos": "Canvas/Cards/2/Lock/WatchVideos"}]),
         sound_manager(),
+        music("salon_music"),
         canvas([
             image("Bg", "select/bg", stretch=True),
             obj("Cards", [rect((0, 40), (340, 460))], cards),
@@ -491,6 +527,7 @@ def hair_selection():
     write("scenes", "HairSelection_vorla", {"objects": [
         obj("Controller", [{"type": "characterSelection", "loadingPanel": "Canvas/Loading"}]),
         sound_manager(),
+        music("salon_music"),
         canvas([
             image("Bg", "hair_select/bg", stretch=True),
             obj("Styles", [rect((0, -10), (520, 520))], tiles),
@@ -500,8 +537,8 @@ def hair_selection():
             loading_cover()])]})
 
 
-# Boy styles store the character whose hair colour the icon shows.
-BOY_STYLES = [(1, 4), (2, 3), (3, 1), (4, 7)]
+# Boy style k shows boy k + 3 and stores his number: the boys are characters 4 to 7.
+BOY_STYLES = [(k, n) for k, n in enumerate(BOYS, start=1)]
 
 
 def boy_selection():
@@ -518,6 +555,7 @@ def boy_selection():
     write("scenes", "BoyHairSelection_vorla", {"objects": [
         obj("Controller", [{"type": "characterSelection", "loadingPanel": "Canvas/Loading"}]),
         sound_manager(),
+        music("salon_music"),
         canvas([
             image("Bg", "hair_select/bg", stretch=True),
             obj("Styles", [rect((0, -10), (460, 460))], tiles),

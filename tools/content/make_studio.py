@@ -19,9 +19,11 @@ PLUM, WHITE = "#5a3e6b", "#ffffff"
 OUT_BOUNCE = 24
 SNIP = "snip"
 
-# Hair colours by button number (the art's palette), and each character's own colour.
+# Hair colours by button number (the art's palette).
 HAIR_TINTS = ["#ffd35c", "#a0582e", "#2e2540", "#ff8fc7", "#b98cff", "#6fc8ff"]
-OWN_COLOUR = {1: 0, 2: 1, 3: 2, 4: 1, 5: 2, 6: 4, 7: 1}
+with open(os.path.join(CONTENT, "settings", "characters.json")) as _f:
+    CHARACTERS = json.load(_f)["characters"]  # tools/content/make_characters.py
+VOICES = [f"voice_{n}" for n in range(1, 8)]
 # Locked items: (list, button, price). The panels' third ancestors keep their keys apart.
 LOCKED = {"ColorPanel": (5, 30), "NoseRingList": (4, 20), "NeckLessList": (4, 30),
           "CrownList": (4, 40)}
@@ -128,20 +130,30 @@ def item_list(list_name, pictures, method, vertical=True):
 
 # ---- the world ---------------------------------------------------------------------------
 
+TINTED = []  # every hair sprite of the back view's hairstyles, tinted by HairTint
+
+
 def hairstyles():
     at = L.CHARACTER_AT
-    def pieces(kind, base, base_cut, names):
+    def pieces(kind, base, base_cut, names, accessory=None):
         component = {"type": kind, "Style2Hair": [f"Back/Styles/{kind}Style/Pieces/{n}" for n, _ in names]}
         if base_cut:
             component["AfterScessorSprite"] = base_cut
+        root = f"Back/Styles/{kind}Style/Pieces"
+        TINTED.append(f"{root}/Base")
+        TINTED.extend(f"{root}/{n}" for n, _ in names)
+        def piece(n, p):
+            kids = [obj("Accessory", [sprite(accessory, 3)])] if accessory and n == names[-1][0] else []
+            return obj(n, [sprite(p, 2)], kids, active=False)
         return obj(f"{kind}Style", [component], [obj("Pieces", children=[
-            obj("Base", [sprite(base, 1)])] + [obj(n, [sprite(p, 2)], active=False) for n, p in names])])
+            obj("Base", [sprite(base, 1)])] + [piece(n, p) for n, p in names])])
     sides = [(f"Lock{k}", f"studio/lock_{'left' if k % 2 == 0 else 'right'}_{k // 2}") for k in range(6)]
     spark = lambda k, p: obj(f"Spark{k}", [sprite("studio/sparkle", 6),
                                           {"type": "TweenScaleHelper", "EndPoint": [1.4, 1.4, 1],
                                            "loopType": 2, "time": 0.6}],
                             at=rel(p, at))
     circle = L.GUIDES["circularArrow"]
+    TINTED.extend(f"Back/Styles/Hair1Style/{n}" for n in ("Hair2", "Hair3", "SHair1", "SHair2"))
     hair1 = obj("Hair1Style", [{
         "type": "Hair1", "Hair2": "Back/Styles/Hair1Style/Hair2", "Hair3": "Back/Styles/Hair1Style/Hair3",
         "SHair1": "Back/Styles/Hair1Style/SHair1", "SHair2": "Back/Styles/Hair1Style/SHair2",
@@ -153,13 +165,17 @@ def hairstyles():
         obj("SHair2", [sprite("studio/h1_sleek", 3)], active=False),
         obj("StraightHint", children=[spark(k, L.GUIDES["StraightArrow"][k * 2]) for k in range(3)]),
         obj("CircularHint", children=[spark(k, circle[1 + 2 * k]) for k in range(3)], active=False)])
-    return obj("Styles", children=[
+    styles = [
         hair1,
-        pieces("Hair2", "studio/h2_base", None, sides + [("Done", "studio/h2_done")]),
+        pieces("Hair2", "studio/h2_base", None, sides + [("Done", "studio/h2_done")], "studio/h2_band"),
         pieces("Hair3", "studio/h3_base", "studio/h3_base_cut",
                [("Curl", "studio/h3_curl"), ("WaveHigh", "studio/h3_wave_high"),
-                ("WaveLow", "studio/h3_wave_low")]),
-        pieces("Hair4", "studio/h4_base", "studio/h4_base_cut", sides + [("Done", "studio/h4_done")])])
+                ("WaveLow", "studio/h3_wave_low")], "studio/h3_bow"),
+        pieces("Hair4", "studio/h4_base", "studio/h4_base_cut", sides + [("Done", "studio/h4_done")],
+               "studio/h4_tie")]
+    # The hairstyles take the styled character's own hair colour.
+    tint = {"type": "HairTint", "hairs": list(TINTED), "colors": [c["hair"] for c in CHARACTERS]}
+    return obj("Styles", [tint], styles)
 
 
 def guides():
@@ -230,18 +246,22 @@ def brooch_stage():
 def front_character(n):
     """Front view of character n; children by index: 0 hair (front, back), 1 eyes, 2 crown,
     3 nose ring, 4 necklace, then the dress-up's pieces."""
-    colour = OWN_COLOUR[n]
-    style = min(n, 4)
     def eye_pair(name, picture, active=True):
         return obj(name, children=[obj("EyeL", [sprite(picture, 8)], at=(-0.45, -0.1)),
                                    obj("EyeR", [sprite(picture, 8)], at=(0.45, -0.1))], active=active)
+    # Her own hair until a colour is chosen. Only the long hair (character 1) has a layer
+    # behind the head of its own (child 1); the others' one picture holds both layers.
+    hair = [obj("FrontHair", [sprite(f"studio/hair_own_{n}", 9)])]
+    if n == 1:
+        hair.append(obj("BackHair", [sprite("studio/hair_back_0", 3)]))
     return obj(f"Front{n}", [sprite(f"studio/front_{n}", 5)], [
-        obj("Hair", children=[obj("FrontHair", [sprite(f"studio/hair_front_{style}_{colour}", 9)]),
-                              obj("BackHair", [sprite(f"studio/hair_back_{colour}", 3)])]),
+        obj("Hair", children=hair),
         obj("Eyes", children=[
-            obj("Blink", [{"type": "Blinking"}], [eye_pair("Open", "studio/eye_open"),
-                                                   eye_pair("Closed", "studio/eye_closed", False)]),
-            obj("Shadow", [sprite("studio/eye_shadow", 7)], at=(0, 0.05))]),
+            eye_pair("Open", "studio/eye_open"),
+            obj("Shadow", [sprite("studio/eye_shadow", 7)], at=(0, 0.05)),
+            # Lids over the eyes and the dress-up's lenses blink them shut now and then.
+            obj("Lids", [sprite(f"studio/lids_{n}", 10), {"type": "EyeBlinksHAndler"}],
+                at=(0, -0.1))]),
         obj("Crown", [sprite("", 11)], at=(0, 1.62)),
         obj("NoseRing", [sprite("", 8)], at=(0.08, -0.38)),
         obj("Neckless", [sprite("", 7)], at=(0, -1.95)),
@@ -269,7 +289,7 @@ def canvas():
         ui("HomeBtn", (84, 84), (-220, 420), [image("shared/btn_home"), button(studio_call("MainMenu"))]),
         ui("BackBtn", (84, 84), (-124, 420), [image("shared/arrow_left"),
                                                button(studio_call("BackToHairWash"))]),
-        ui("CoinBar", (190, 66), (160, 420), [image("shared/coin_bar", raycast=False)],
+        ui("CoinBar", (190, 66), (160, 420), [image("shared/coin_bar_plain", raycast=False)],
            [ui("Total", (110, 48), (22, 1), [text("0", 32)])]),
         ui("Colors", (540, 200), (0, 0), [], [
             ui("ColorPanel", (520, 110), (0, -620), [
@@ -332,7 +352,9 @@ def studio_manager():
          "NeckLessList": "Canvas/NeckLessList",
          "NecklessSprites": [f"studio/neck_{k}" for k in range(5)],
          "CrownList": "Canvas/CrownList",
-         "CownSprites": [f"studio/crown_{k}" for k in range(5)]}
+         "CownSprites": [f"studio/crown_{k}" for k in range(5)],
+         "OnFrontSwitch": [{"target": "FrontCheer", "component": "CharacterCheer",
+                            "method": "Celebrate"}]}
     m.update(lists)
     return obj("Studio", [m])
 
@@ -359,7 +381,17 @@ def scene():
         canvas(),
         studio_manager(),
         economy(),
-        {"prefab": "menu_sound_manager", "name": "SoundManager"},
+        # Every finished guide and the cut celebrate; the back view hops with a giggle.
+        {"prefab": "menu_sound_manager", "name": "SoundManager", "components": [
+            {"type": "SoundManager_Own", "OnCelebration": [
+                {"target": "BackCheer", "component": "CharacterCheer", "method": "React"}]}]},
+        {"prefab": "shell_cheer", "name": "BackCheer", "position": [0, 2.6],
+         "components": [{"type": "CharacterCheer", "body": "Back", "jingles": []}]},
+        # The finished hairstyle: she turns to the front with a cheer.
+        {"prefab": "shell_cheer", "name": "FrontCheer", "position": [0, 2.6],
+         "components": [{"type": "CharacterCheer", "body": "CharVorla"}]},
+        {"name": "Music", "components": [{"type": "SoundSource", "clip": "studio_music",
+                                          "loop": True, "playOnAwake": True, "volume": 0.6}]},
     ]}
 
 

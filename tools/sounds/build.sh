@@ -160,6 +160,47 @@ for k in "${!bass[@]}"; do tone "b$k" 1.0 "${bass[$k]}" sine; bfiles+=("$TMP/b$k
 "${SOX[@]}" "${bfiles[@]}" "$TMP/bass.wav" vol 0.5
 "${SOX[@]}" -m "$TMP/melody.wav" "$TMP/bass.wav" "${ENC[@]}" "$OUT/menu_music.ogg" gain -n -6
 
+# --- scene music: 8 s loops, each its own tune and timbre ----------------------------------
+# loop NAME TYPE NOTE_SECONDS "MELODY..." "BASS...": a melody of equal notes over a bass of
+# 1 s notes (both lists fill 8 s), mixed and kept soft under the voices
+loop() {
+  local name="$1" type="$2" len="$3" mel=($4) bas=($5) files=() k
+  for k in "${!mel[@]}"; do tone "${name}_m$k" "$len" "${mel[$k]}" "$type"; files+=("$TMP/${name}_m$k.wav"); done
+  "${SOX[@]}" "${files[@]}" "$TMP/${name}_mel.wav"
+  files=()
+  for k in "${!bas[@]}"; do tone "${name}_b$k" 1.0 "${bas[$k]}" sine; files+=("$TMP/${name}_b$k.wav"); done
+  "${SOX[@]}" "${files[@]}" "$TMP/${name}_bass.wav" vol 0.5
+  "${SOX[@]}" -m "$TMP/${name}_mel.wav" "$TMP/${name}_bass.wav" "${ENC[@]}" "$OUT/$name.ogg" gain -n -7
+}
+# the salon's entry and selection screens: a skipping tune in G
+loop salon_music pluck 0.25 "392 494 587 494 523 659 587 494 392 494 587 784 740 587 494 440
+  392 494 587 494 523 659 784 659 587 494 440 494 392 294 330 370" "98 98 131 131 147 147 98 98"
+# the washing: bubbly high plucks, a little slower
+loop wash_music pluck 0.333 "784 988 1175 988 880 1047 1319 1047 784 988 1175 1568 1319 1175 988 880
+  784 988 880 784 659 784 880 988" "196 196 262 262 220 220 196 196"
+# the studio: soft triangle notes in F
+loop studio_music triangle 0.25 "349 440 523 440 466 587 523 440 349 440 523 698 659 523 440 392
+  349 440 523 440 466 587 698 587 523 440 392 440 349 262 294 330" "87 87 117 117 131 131 87 87"
+# the dress-up and the final show: bright and quick, in D
+loop dressup_music pluck 0.2 "587 740 880 740 587 740 880 1175 988 880 740 659 587 659 740 880
+  988 880 740 659 587 740 880 740 659 587 554 587 659 740 880 988 1175 988 880 740 659 587 494 554" "147 147 196 196 220 220 147 147"
+
+# --- the characters' own voices: a giggle or a laugh each, girls 1 to 3, boys 4 to 7 --------
+# voice NAME VARIANT PITCH TEXT
+voice() {
+  local name="$1" variant="$2" pitch="$3"; shift 3
+  espeak-ng -v "en-us+$variant" -s 150 -p "$pitch" -a 170 -w "$TMP/voice.wav" "$*"
+  "${SOX[@]}" "$TMP/voice.wav" "${ENC[@]}" "$OUT/$name.ogg" \
+    silence 1 0.01 1% reverse silence 1 0.01 1% reverse gain -n -2
+}
+voice voice_1 f3 88 "Hee hee! So pretty!"
+voice voice_2 f4 82 "Yay! I love it!"
+voice voice_3 f2 80 "Hee hee! Wow!"
+voice voice_4 m3 62 "Ha ha! Cool!"
+voice voice_5 m7 56 "Ha ha! Awesome!"
+voice voice_6 m2 70 "Woo hoo!"
+voice voice_7 m4 64 "Ha ha! Nice!"
+
 # --- voice lines ----------------------------------------------------------------------------
 say praise_great 70 "Great!"
 say praise_wow 80 "Wow!"
