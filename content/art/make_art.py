@@ -115,14 +115,14 @@ CW, CH = 440, 560
 # The seven characters by "CharacterNumber": 1 to 3 are girls, 4 to 7 boys (the boy styles of
 # the boy hairstyle screen open them). Each keeps its skin, hair and top in every scene.
 CHARS = [
-    # name, boy, skin, skin shade, hair, hair shade, top, top shade, style
-    dict(name="Lily", boy=False, skin="#ffe3cf", shade="#f6c7aa", hair="#ffd35c", hair_d="#e9b23a", top=SKY, top_d=SKY_D, style="long"),
-    dict(name="Ruby", boy=False, skin="#e3a57c", shade="#c98a62", hair="#f07a3c", hair_d="#c9592a", top=MINT, top_d=MINT_D, style="curly"),
-    dict(name="Mia", boy=False, skin="#8d5a3b", shade="#74472b", hair="#2e2540", hair_d="#4a3d63", top=CORAL, top_d="#e04f55", style="bob"),
-    dict(name="Leo", boy=True, skin="#c98a5e", shade="#ad6f45", hair="#7b4a25", hair_d="#5e3618", top=YELLOW, top_d=YELLOW_D, style="side"),
-    dict(name="Max", boy=True, skin="#6f4329", shade="#5a3320", hair="#2b201c", hair_d="#4a382e", top=PURPLE, top_d="#8659e6", style="curls"),
-    dict(name="Sam", boy=True, skin="#fbd9c0", shade="#ecb99a", hair="#ffe08a", hair_d="#e9bf4a", top=PINK, top_d=PINK_D, style="spiky"),
-    dict(name="Kai", boy=True, skin="#e8b48c", shade="#d0976c", hair="#d9703a", hair_d="#b0521f", top=ORANGE, top_d="#e5832a", style="quiff"),
+    # name, boy, skin, skin shade, hair, hair shade, top, top shade, style, accessory colour
+    dict(name="Lily", boy=False, skin="#ffe3cf", shade="#f6c7aa", hair="#ffd35c", hair_d="#e9b23a", top=SKY, top_d=SKY_D, style="long", acc=PINK),
+    dict(name="Ruby", boy=False, skin="#e3a57c", shade="#c98a62", hair="#f07a3c", hair_d="#c9592a", top=MINT, top_d=MINT_D, style="curly", acc=YELLOW),
+    dict(name="Mia", boy=False, skin="#8d5a3b", shade="#74472b", hair="#2e2540", hair_d="#4a3d63", top=CORAL, top_d="#e04f55", style="bob", acc=MINT),
+    dict(name="Leo", boy=True, skin="#c98a5e", shade="#ad6f45", hair="#7b4a25", hair_d="#5e3618", top=YELLOW, top_d=YELLOW_D, style="side", acc=PURPLE),
+    dict(name="Max", boy=True, skin="#6f4329", shade="#5a3320", hair="#2b201c", hair_d="#4a382e", top=PURPLE, top_d="#8659e6", style="curls", acc=CORAL),
+    dict(name="Sam", boy=True, skin="#fbd9c0", shade="#ecb99a", hair="#ffe08a", hair_d="#e9bf4a", top=PINK, top_d=PINK_D, style="spiky", acc=SKY),
+    dict(name="Kai", boy=True, skin="#e8b48c", shade="#d0976c", hair="#d9703a", hair_d="#b0521f", top=ORANGE, top_d="#e5832a", style="quiff", acc=MINT),
 ]
 
 BODY = "M40,560 C40,492 108,458 168,452 L272,452 C332,458 400,492 400,560 Z"

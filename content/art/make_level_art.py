@@ -128,7 +128,7 @@ def icon_magnifier():
 # and so are the eyes, which blink and follow the finger. Front view without hair and eyes,
 # 440x560 like characters/; head centre at canvas (220, 270), eyes at (175, 290) and (265, 290).
 # ---------------------------------------------------------------------------------------
-LEVEL_CHARACTERS = {"levels_cut": 2, "levels_spa": 5}  # folder: character number
+LEVEL_CHARACTERS = {"levels_cut": 2, "levels_spa": 3}  # folder: character number (girls 1 to 3)
 
 
 def look(folder):
