@@ -298,7 +298,8 @@ def braided(scene):
 # ==== 7.BraidDecoration =========================================================================
 
 DECORATIONS = ["Flower", "Bow", "Star", "Heart", "Pearl", "Butterfly"]
-TRAY_Y = -3.4          # world height of the decoration buttons and their templates
+TRAY_Y = -2.9          # world height of the decoration buttons and their templates, above
+                       # the banner (the bottom 84 px)
 TRAY_STEP = 0.86       # world units between two buttons
 DECOR_ORDER = 20       # placed decorations draw above the braid
 
@@ -333,7 +334,7 @@ def braid_decoration():
         sound_manager(),
         canvas([
             text("Title", "Decorate!", (0, -60), (300, 60), 42, PLUM, anchor=(0.5, 1)),
-            image("Tray", "shared/white", (0, ui_y(TRAY_Y)), (540, 112), color=[1, 1, 1, 0.55],
+            image("Tray", "shared/white", (0, ui_y(TRAY_Y)), (540, 96), color=[1, 1, 1, 0.55],
                   raycast=False),
             obj("Buttons", [rect(stretch=True)], buttons),
             home_button(),
