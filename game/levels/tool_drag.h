@@ -20,14 +20,17 @@
 // raised on the main thread at the end of each handler.
 //
 // Members: HairCuttingDrag (scissors, straightener, grower), SpaDrag (sponge, shower,
-// dryer), BraidDecorDrag (braid decorations: no tool step on press, a release that keeps or
-// discards the decoration). Each overrides only its differences:
+// dryer), BraidDecorDrag (braid decorations, braid_decor.h: no tool step on press, a release
+// that keeps or discards the decoration). Each overrides only its differences:
 //
 //   class BraidDecorDrag : public ToolDrag {
 //       SALON_COMPONENT(BraidDecorDrag)
 //   protected:
-//       void onRelease() override { if (inHairArea()) setOrder(homeOrder); else discard(); }
+//       void onRelease() override { if (inHairArea(...)) setOrder(homeOrder); else discard(); }
 //   };
+//
+// A drag component added during a frame (a decoration that just landed, a tool back from its
+// work) starts in the next frame, after its input: until then it takes no press.
 #pragma once
 #include <string>
 
