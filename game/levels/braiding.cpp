@@ -157,40 +157,47 @@ SALON_REFLECT_DERIVED(Col1, BraidCheckpoint, r) {}
 SALON_REFLECT_DERIVED(Col2, BraidCheckpoint, r) {}
 SALON_REFLECT_DERIVED(Col3, BraidCheckpoint, r) {}
 
+// The step's end, as the player sees it: the arrow's drawing goes with its checkpoints, the
+// braid section shows, and the controller waits out the section before what comes next.
 void Col4::reached() {
     if (done_) return;
     done_ = true; // first: whatever is missing below, the step completes once
-    engine::Engine& e = engine();
+    hideArrow();
+    if (Braid_To_On)
+        Braid_To_On->setActive(true);
+    else
+        engine().reportContentError(this, "Braid_To_On",
+                                    "not set: the step shows no braid section");
+    if (Braid1Obj* braid = controller()) {
+        braid->Time_Delay = sectionTime();
+        braid->startCoroutine(braid->NextArrowActive(), "NextArrowActive");
+    }
+    gameObject().setActive(false);
+}
+
+void Col4::hideArrow() {
     GameObject* arrow = gameObject().parent();
     auto* picture = arrow ? arrow->getComponent<engine::Sprite>() : nullptr;
     if (picture)
-        picture->setEnabled(false);
+        picture->setEnabled(false); // only its drawing: the object holds the checkpoints
     else
-        e.reportContentError(this, "OnPointerOver",
-                             "the checkpoint's parent has no Sprite: the arrow stays drawn");
+        engine().reportContentError(this, "OnPointerOver",
+                                    "the checkpoint's parent has no Sprite: the arrow stays drawn");
     const std::pair<const Ref<GameObject>*, const char*> passedOnes[] = {
         {&Coll1, "Coll1"}, {&Coll2, "Coll2"}, {&Coll3, "Coll3"}};
     for (const auto& [checkpoint, field] : passedOnes) {
         if (*checkpoint)
             (*checkpoint)->setActive(false);
         else
-            e.reportContentError(this, field, "not set: that checkpoint stays shown");
+            engine().reportContentError(this, field, "not set: that checkpoint stays shown");
     }
-    if (Braid_To_On)
-        Braid_To_On->setActive(true);
-    else
-        e.reportContentError(this, "Braid_To_On", "not set: the step shows no braid section");
-    if (Braid1Obj* braid = controller()) {
-        float delay = AnimTime;
-        if (!std::isfinite(delay) || delay < 0) {
-            e.reportContentError(this, "AnimTime",
-                                 std::to_string(AnimTime) + " is not a duration: 0 used");
-            delay = 0;
-        }
-        braid->Time_Delay = delay;
-        braid->startCoroutine(braid->NextArrowActive(), "NextArrowActive");
-    }
-    gameObject().setActive(false);
+}
+
+float Col4::sectionTime() {
+    if (std::isfinite(AnimTime) && AnimTime >= 0) return AnimTime;
+    engine().reportContentError(this, "AnimTime",
+                                std::to_string(AnimTime) + " is not a duration: 0 used");
+    return 0;
 }
 
 Braid1Obj* Col4::controller() {

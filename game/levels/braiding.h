@@ -123,6 +123,8 @@ protected:
     void reached() override;
 
 private:
+    void hideArrow();
+    float sectionTime(); // AnimTime, or 0 for one that is no duration
     Braid1Obj* controller();
     bool done_ = false;
 };
