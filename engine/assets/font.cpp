@@ -4,12 +4,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/assets/font_file.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
-
-// Static, so another library baking fonts cannot clash with these symbols.
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb/stb_truetype.h>
 
 namespace engine::assets {
 
@@ -30,81 +27,84 @@ uint32_t nextCodepoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-// Printable ASCII, Latin-1, and the punctuation that shows up in friendly texts.
-std::vector<int> bakedCodepoints() {
-    std::vector<int> cps;
-    for (int c = 32; c < 127; ++c)
-        cps.push_back(c);
-    for (int c = 160; c < 256; ++c)
-        cps.push_back(c);
-    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC})
-        cps.push_back(c);
-    return cps;
+// The whole file, or "" in `why` naming what stopped the read.
+bool readFile(const std::string& path, std::vector<uint8_t>& out, std::string& why) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        why = "cannot be opened";
+        return false;
+    }
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<uint64_t>(size) > detail::kMaxFontFileBytes) {
+        why = "is larger than 16 MB";
+        return false;
+    }
+    in.seekg(0);
+    out.resize(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(out.data()), size)) {
+        why = "cannot be read";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
+// Printable ASCII, Latin-1, and the punctuation that shows up in friendly texts.
+const std::vector<int>& bakedCodepoints() {
+    static const std::vector<int> cps = [] {
+        std::vector<int> v;
+        for (int c = 32; c < 127; ++c)
+            v.push_back(c);
+        for (int c = 160; c < 256; ++c)
+            v.push_back(c);
+        for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC})
+            v.push_back(c);
+        return v;
+    }();
+    return cps;
+}
+
 bool Font::load(const std::string& path, float bakeSize) {
+    std::vector<uint8_t> data;
+    std::string why;
+    if (readFile(path, data, why)) return loadBytes(data.data(), data.size(), path, bakeSize);
+    detail::BakedFont none;
+    use(path, bakeSize, why, none);
+    return false;
+}
+
+bool Font::loadBytes(const uint8_t* data, size_t size, const std::string& name, float bakeSize) {
+    std::string why;
+    detail::BakedFont baked;
+    if (size == 0)
+        why = "is empty";
+    else
+        detail::bakeFontFile(data, size, bakeSize, bakedCodepoints(), baked, why);
+    use(name, bakeSize, why, baked);
+    return why.empty();
+}
+
+void Font::use(const std::string& name, float bakeSize, const std::string& why,
+               detail::BakedFont& baked) {
     *this = Font();
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    if (!in.good() && data.empty()) {
-        log::warn("Font : cannot read the font file " + path);
-        return false;
+    if (!why.empty()) {
+        log::warn("content error: font " + name + ": " + why +
+                  "; text is drawn in the built-in pixel font");
+        baked = detail::bakeBuiltInFont(bakeSize);
+        builtIn_ = true;
     }
-    int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
-    if (data.size() < 12 || offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {
-        log::warn("Font : " + path + " is not a font this build can read");
-        return false;
-    }
-    float scale = stbtt_ScaleForPixelHeight(&info, bakeSize);
-    int ascent, descent, lineGap;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
-
-    std::vector<int> cps = bakedCodepoints();
-    std::vector<stbtt_packedchar> packed(cps.size());
-    stbtt_pack_range range{};
-    range.font_size = bakeSize;
-    range.array_of_unicode_codepoints = cps.data();
-    range.num_chars = static_cast<int>(cps.size());
-    range.chardata_for_range = packed.data();
-
-    // Grow the atlas until every glyph fits.
-    bool ok = false;
-    for (int w = 512, h = 512; !ok && w <= 4096; (w == h ? w : h) *= 2) {
-        atlas_.assign(static_cast<size_t>(w) * h, 0);
-        stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, atlas_.data(), w, h, 0, 2, nullptr)) break;
-        ok = stbtt_PackFontRanges(&pc, data.data(), offset, &range, 1) != 0;
-        stbtt_PackEnd(&pc);
-        atlasW_ = w;
-        atlasH_ = h;
-    }
-    if (!ok) {
-        atlas_.clear();
-        log::warn("Font : the glyphs of " + path + " do not fit a 4096 pixel atlas");
-        return false;
-    }
-
-    path_ = path;
+    path_ = name;
     bakeSize_ = bakeSize;
-    ascent_ = static_cast<float>(ascent) * scale;
-    descent_ = static_cast<float>(descent) * scale;
-    lineGap_ = static_cast<float>(lineGap) * scale;
-    std::vector<size_t> order(cps.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cps[a] < cps[b]; });
-    for (size_t i : order) {
-        const stbtt_packedchar& p = packed[i];
-        codepoints_.push_back(static_cast<uint32_t>(cps[i]));
-        auto f = [](unsigned short v) { return static_cast<float>(v); };
-        glyphs_.push_back(
-            {f(p.x0), f(p.y0), f(p.x1), f(p.y1), p.xoff, p.yoff, p.xoff2, p.yoff2, p.xadvance});
-    }
-    return true;
+    ascent_ = baked.ascent;
+    descent_ = baked.descent;
+    lineGap_ = baked.lineGap;
+    atlas_ = std::move(baked.atlas);
+    atlasW_ = baked.atlasWidth;
+    atlasH_ = baked.atlasHeight;
+    codepoints_ = std::move(baked.codepoints);
+    for (const detail::BakedGlyph& g : baked.glyphs)
+        glyphs_.push_back({g.x0, g.y0, g.x1, g.y1, g.xoff, g.yoff, g.xoff2, g.yoff2, g.advance});
 }
 
 const Font::Glyph* Font::glyph(uint32_t codepoint) const {
@@ -208,7 +208,12 @@ int Font::layout(std::string_view utf8, const TextStyle& style, const TextRect& 
 }
 
 std::string defaultFontPath() {
-    return std::string(SALON_SOURCE_DIR) + "/content/fonts/ComicNeue-Bold.otf";
+    const std::string own = "/fonts/ComicNeue-Bold.otf";
+    if (const Engine* e = Engine::currentOrNull(); e && !e->config().contentDir.empty()) {
+        const std::string path = e->config().contentDir + own;
+        if (std::ifstream(path).good()) return path;
+    }
+    return std::string(SALON_SOURCE_DIR) + "/content" + own;
 }
 
 Font& font() {

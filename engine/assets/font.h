@@ -1,6 +1,7 @@
-// The game's font: a TrueType/OpenType file baked once into a coverage atlas (stb_truetype),
-// and text layout into glyph quads on draw::kFontTexture. Runs without GL: the renderer
-// uploads atlas() when it first draws text.
+// The game's font: a TrueType/OpenType file baked once into a coverage atlas (stb_truetype,
+// after a check of everything it will read: font_file.h), and text layout into glyph quads
+// on draw::kFontTexture. Runs without GL: the renderer uploads atlas() when it first draws
+// text. A file that cannot be read logs one line and the built-in pixel font stands in.
 //
 //   std::vector<draw::Quad> quads;
 //   draw::Quad proto;                 // colour, mask and clip for every glyph
@@ -15,6 +16,10 @@
 #include "engine/draw/drawlist.h"
 
 namespace engine::assets {
+
+namespace detail {
+struct BakedFont;
+}
 
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
@@ -33,10 +38,14 @@ struct TextRect {
 
 class Font {
 public:
-    // Bakes the font at bakeSize pixels. False, with one log line naming the file, when the
-    // file is missing or is no font stb_truetype reads.
+    // Bakes the font at bakeSize pixels. False, with one log line naming the file and what
+    // is wrong with it, when the file is missing, damaged or no font this build reads; the
+    // font is then the built-in pixel font (builtIn() true).
     bool load(const std::string& path, float bakeSize = 64);
+    // The same for a file already in memory; `name` is what the log line calls it.
+    bool loadBytes(const uint8_t* data, size_t size, const std::string& name, float bakeSize = 64);
     bool loaded() const { return !atlas_.empty(); }
+    bool builtIn() const { return builtIn_; }
     const std::string& path() const { return path_; }
 
     // The 8-bit coverage atlas.
@@ -66,8 +75,12 @@ private:
         float advance;        // bake-size pixels
     };
     const Glyph* glyph(uint32_t codepoint) const;
+    // Takes a bake, or the built-in font after logging why the file was refused.
+    void use(const std::string& name, float bakeSize, const std::string& why,
+             detail::BakedFont& baked);
 
     std::string path_;
+    bool builtIn_ = false;
     float bakeSize_ = 64;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0; // bake-size pixels (descent negative)
     std::vector<uint8_t> atlas_;
@@ -76,8 +89,11 @@ private:
     std::vector<Glyph> glyphs_;
 };
 
-// The game's font, baked on first use from content/fonts/ComicNeue-Bold.otf.
+// The game's font, baked on first use from fonts/ComicNeue-Bold.otf of the running engine's
+// content folder when it has one, else of the game's own content.
 Font& font();
 std::string defaultFontPath();
+// The code points every font is baked with.
+const std::vector<int>& bakedCodepoints();
 
 } // namespace engine::assets

@@ -1,7 +1,12 @@
 // Text layout needs no GL: these run anywhere.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/assets/font.h"
 #include "engine/core/log.h"
@@ -127,16 +132,87 @@ TEST(Font, UnknownCharactersDrawAsQuestionMarksAndBadBytesDoNotCrash) {
     EXPECT_EQ(d.size(), 5u); // é and € are baked
 }
 
-TEST(Font, MissingFontFileFailsWithOneLine) {
+// A font file that is missing, damaged or built to mislead stb_truetype gives one line that
+// names it and why, and the built-in pixel font stands in, so text still shows.
+TEST(Font, AFontThatCannotBeReadGivesOneLineAndTheBuiltInFont) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("salon_font_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ifstream in(engine::assets::defaultFontPath(), std::ios::binary);
+    const std::string game((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(game.size(), 10000u);
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return (dir / name).string();
+    };
+    std::string flipped = game;
+    for (size_t i = 1000; i < flipped.size(); i += 2000)
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x10);
+    struct Case {
+        std::string path, reason;
+    };
+    std::vector<Case> cases = {
+        {write("cut.otf", game.substr(0, game.size() * 3 / 10)), "lies outside the file"},
+        {write("flipped.otf", flipped), "fails its checksum"},
+        {write("empty.otf", ""), "is empty"},
+        {(dir / "absent.otf").string(), "cannot be opened"},
+        {std::string(SALON_TEST_DIR) + "/render/fixtures/red_square.svg",
+         "not a TrueType or OpenType font"},
+    };
+    // Fonts made to crash, overflow or stall stb_truetype (tests/fuzz/make_font_seeds.py).
+    const std::string refused = std::string(SALON_TEST_DIR) + "/render/fixtures/fonts/";
+    std::ifstream reasons(refused + "reasons.tsv");
+    for (std::string line; std::getline(reasons, line);)
+        cases.push_back(
+            {refused + line.substr(0, line.find('\t')), line.substr(line.find('\t') + 1)});
+    ASSERT_EQ(cases.size(), 10u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        engine::log::clear();
+        Font f;
+        EXPECT_FALSE(f.load(c.path));
+        ASSERT_EQ(engine::log::lines().size(), 1u);
+        const std::string& line = engine::log::lines()[0];
+        EXPECT_EQ(line.rfind("content error: font " + c.path + ": ", 0), 0u) << line;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        EXPECT_TRUE(f.loaded());
+        EXPECT_TRUE(f.builtIn());
+        std::vector<draw::Quad> quads;
+        EXPECT_EQ(f.layout("Play 42", {.size = 40}, {0, 0, 300, 100}, {}, quads), 1);
+        EXPECT_EQ(quads.size(), 7u);
+        EXPECT_GT(f.measure("Play", 40), f.measure("Pl", 40));
+    }
+    fs::remove_all(dir);
+}
+
+TEST(Font, TheBuiltInFontDrawsAsciiAndQuestionMarksForTheRest) {
     Font f;
-    const size_t before = engine::log::count();
-    EXPECT_FALSE(f.load("/nonexistent/font.ttf"));
-    EXPECT_FALSE(f.loaded());
-    EXPECT_EQ(engine::log::count(), before + 1);
-    std::vector<draw::Quad> quads;
-    EXPECT_EQ(f.layout("x", {}, {0, 0, 10, 10}, {}, quads), 0);
-    EXPECT_TRUE(quads.empty());
-    // A file that is no font.
-    EXPECT_FALSE(f.load(std::string(SALON_TEST_DIR) + "/render/fixtures/red_square.svg"));
-    EXPECT_EQ(engine::log::count(), before + 2);
+    engine::log::clear();
+    f.loadBytes(nullptr, 0, "nothing");
+    ASSERT_TRUE(f.builtIn());
+    EXPECT_EQ(f.atlas().size(), size_t(f.atlasWidth()) * f.atlasHeight());
+    std::vector<draw::Quad> a, q;
+    f.layout("\xC3\xA9", {.size = 40}, {0, 0, 200, 100}, {}, a); // é
+    f.layout("?", {.size = 40}, {0, 0, 200, 100}, {}, q);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].uv[0], q[0].uv[0]);
+    // Letters are lit pixels inside their own cell of the atlas.
+    std::vector<draw::Quad> h;
+    f.layout("H", {.size = 40}, {0, 0, 200, 100}, {}, h);
+    ASSERT_EQ(h.size(), 1u);
+    const int x0 = static_cast<int>(h[0].uv[0].x * f.atlasWidth());
+    const int y0 = static_cast<int>(h[0].uv[0].y * f.atlasHeight());
+    const int x1 = static_cast<int>(h[0].uv[2].x * f.atlasWidth());
+    const int y1 = static_cast<int>(h[0].uv[2].y * f.atlasHeight());
+    int lit = 0, all = 0;
+    for (int y = 0; y < f.atlasHeight(); ++y)
+        for (int x = 0; x < f.atlasWidth(); ++x) {
+            const bool on = f.atlas()[static_cast<size_t>(y) * f.atlasWidth() + x] != 0;
+            all += on;
+            lit += on && x >= x0 && x < x1 && y >= y0 && y < y1;
+        }
+    EXPECT_GT(lit, 0);
+    EXPECT_LT(lit, all);
+    EXPECT_GT(h[0].corners[2].y - h[0].corners[0].y, 20); // about 7/9 of 40 pixels
 }
