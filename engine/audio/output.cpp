@@ -70,7 +70,12 @@ double Recorder::clipSeconds(const std::string& clip) {
     double seconds = 0; // no file: silent, ends at once
     if (auto* info = assets::catalogue().clip(clip)) {
         Clip decoded;
-        if (loadClip(info->path, decoded)) seconds = decoded.seconds();
+        std::string why;
+        if (loadClip(info->path, decoded, &why))
+            seconds = decoded.seconds();
+        else
+            log::warn("content error: sound \"" + clip + "\" (" + info->path +
+                      ") cannot be played: " + why);
     }
     lengths_[clip] = seconds;
     return seconds;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "engine/assets/catalogue.h"
@@ -117,13 +118,66 @@ TEST(Clip, BrokenWavFilesAreRefusedWithAReason) {
         EXPECT_FALSE(decodeWav(c.bytes.data(), c.bytes.size(), clip, &why)) << c.why;
         EXPECT_NE(why.find(c.why), std::string::npos) << why;
     }
-    // A data chunk longer than the file keeps what is there.
+    // A data chunk longer than the file: cut short, refused rather than played in part.
     auto truncated = wav(1, 1, 22050, 16, {1, 0, 2, 0, 3, 0});
     for (int i = 0; i < 3; ++i)
         truncated.pop_back();
     Clip clip;
-    ASSERT_TRUE(decodeWav(truncated.data(), truncated.size(), clip));
-    EXPECT_EQ(clip.samples, (std::vector<int16_t>{1}));
+    std::string why;
+    EXPECT_FALSE(decodeWav(truncated.data(), truncated.size(), clip, &why));
+    EXPECT_NE(why.find("cut short"), std::string::npos) << why;
+}
+
+// An Ogg file is played only when its pages are whole: cut short, a flipped byte anywhere,
+// a missing or foreign page, or bytes after the end are each refused with the reason.
+TEST(Clip, DamagedOggFilesAreRefusedWithAReason) {
+    std::ifstream in(std::string(SALON_TEST_DIR) + "/render/fixtures/beep.ogg", std::ios::binary);
+    const std::vector<uint8_t> good((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 200u);
+    Clip clip;
+    std::string why;
+    ASSERT_TRUE(decodeOgg(good.data(), good.size(), clip, &why)) << why;
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* why;
+    };
+    std::vector<Case> cases;
+    for (size_t keep : {size_t(10), size_t(30), good.size() / 2, good.size() - 1})
+        cases.push_back(
+            {std::vector<uint8_t>(good.begin(), good.begin() + long(keep)), "cut short"});
+    for (size_t at : {size_t(5), size_t(40), good.size() / 2, good.size() - 2}) {
+        auto flipped = good;
+        flipped[at] ^= 0x20;
+        cases.push_back({flipped, "checksum"});
+    }
+    auto tail = good;
+    tail.push_back(0);
+    cases.push_back({tail, "follow its last page"});
+    // The first page alone: a stream without its end.
+    const size_t firstPage = 27 + good[26] + [&] {
+        size_t n = 0;
+        for (size_t i = 0; i < good[26]; ++i)
+            n += good[27 + i];
+        return n;
+    }();
+    cases.push_back({std::vector<uint8_t>(good.begin(), good.begin() + long(firstPage)),
+                     "without its last page"});
+    // Streams made to write outside stb_vorbis's buffers or overflow its arithmetic (found
+    // by fuzz_clip), with valid page checksums.
+    for (auto [file, reason] : {std::pair{"comment_overflow.ogg", "comment header"},
+                                std::pair{"codebook_dimensions.ogg", "too many dimensions"}}) {
+        std::ifstream f(std::string(SALON_TEST_DIR) + "/render/fixtures/" + file, std::ios::binary);
+        cases.push_back({std::vector<uint8_t>((std::istreambuf_iterator<char>(f)),
+                                              std::istreambuf_iterator<char>()),
+                         reason});
+    }
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_FALSE(decodeOgg(c.bytes.data(), c.bytes.size(), clip, &why));
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        EXPECT_EQ(why.find('\n'), std::string::npos);
+    }
 }
 
 TEST(Clip, OggFixtureDecodesWithStbVorbis) {
