@@ -166,7 +166,8 @@ TEST(Clip, DamagedOggFilesAreRefusedWithAReason) {
     // Streams made to write outside stb_vorbis's buffers or overflow its arithmetic (found
     // by fuzz_clip), with valid page checksums.
     for (auto [file, reason] : {std::pair{"comment_overflow.ogg", "comment header"},
-                                std::pair{"codebook_dimensions.ogg", "too many dimensions"}}) {
+                                std::pair{"codebook_dimensions.ogg", "too many dimensions"},
+                                std::pair{"codebook_dimensions_mono.ogg", "too many dimensions"}}) {
         std::ifstream f(std::string(SALON_TEST_DIR) + "/render/fixtures/" + file, std::ios::binary);
         cases.push_back({std::vector<uint8_t>((std::istreambuf_iterator<char>(f)),
                                               std::istreambuf_iterator<char>()),
