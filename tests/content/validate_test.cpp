@@ -60,8 +60,20 @@ json canvas(json children) {
             {"children", children}};
 }
 
-// The washing scene with every list long enough except OilMask3, 18 lice on the board and
-// no seventh character. The controllers sit on hidden objects: only their lists matter.
+// Seven characters, boys from 4 on, each with a square of hair around its origin.
+json charactersFile() {
+    json list = json::array();
+    for (int n = 1; n <= 7; ++n)
+        list.push_back({{"number", n},
+                        {"name", "C" + std::to_string(n)},
+                        {"boy", n >= 4},
+                        {"hairOutline", {{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}}}});
+    return {{"characters", list}};
+}
+
+// The washing scene with every list long enough except OilMask3, 18 lice on the board, no
+// seventh character, and the first oil spot of character 2 off the hair. The controllers
+// sit on hidden objects: only their lists matter.
 json washingScene() {
     json refs = {{"type", "References"}};
     const int oil[] = {64, 56, 39, 45, 63, 64, 64}, drops[] = {30, 22, 22, 40, 18, 30, 30},
@@ -69,6 +81,7 @@ json washingScene() {
     for (int n = 1; n <= 7; ++n) {
         const std::string k = std::to_string(n);
         refs["OilMask" + k] = repeated("Target", oil[n - 1]);
+        if (n == 2) refs["OilMask" + k][0] = "Far";
         refs["ShampoDrops" + k] = repeated("Target", drops[n - 1]);
         refs["shampoBubbles" + k] = repeated("Target", bubbles[n - 1]);
         refs["waterDrops" + k] = repeated("Target", water[n - 1]);
@@ -86,6 +99,9 @@ json washingScene() {
         characterObjects.push_back({{"name", "C" + std::to_string(n)}});
     return {{"objects",
              {{{"name", "Target"}, {"components", {{{"type", "CircleCollider"}}}}},
+              {{"name", "Far"},
+               {"position", {3, 0, 0}},
+               {"components", {{{"type", "CircleCollider"}}}}},
               {{"name", "Characters"}, {"children", characterObjects}},
               {{"name", "Hub"},
                {"active", false},
@@ -111,7 +127,7 @@ json characterScene() {
                {"active", false},
                {"components", {{{"type", "characterSelection"}}}}},
               canvas({pick("3", "SelectCharacter"), pick("Pink", "SelectCharacter"),
-                      pick("7", "boyStyle")})}}};
+                      pick("7", "boyStyle"), pick("2", "boyStyle")})}}};
 }
 
 // Dress-up items: one well named, one whose name is not its index, one outside its list.
@@ -157,6 +173,8 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "scenes");
         fs::create_directories(dir_ / "prefabs");
+        fs::create_directories(dir_ / "settings");
+        std::ofstream(dir_ / "settings" / "characters.json") << charactersFile().dump(1);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -208,6 +226,17 @@ TEST_F(ValidatorFixture, EachFaultGivesExactlyOneLine) {
     writeScene("HairWashing", washingScene());
     writeScene("CardMiniGame", busyScene());
     writeScene("4.DressUp", dressUpScene());
+    // The studio's hair tint has a colour for six characters only.
+    json six = json::array();
+    for (int i = 0; i < 6; ++i)
+        six.push_back({1, 0.5, 0, 1});
+    writeScene("HairMaking",
+               {{"objects",
+                 {{{"name", "Tint"}, {"components", {{{"type", "HairTint"}, {"colors", six}}}}}}}});
+    // An unfinished page: its title is the scene's name.
+    writeScene(
+        "SalonEntry",
+        {{"objects", {canvas({ui("Title", {{{"type", "Text"}, {"text", "SalonEntry"}}})})}}});
     // A level controller with no coin bar in its scene.
     writeScene("3.HairSPA",
                {{"objects",
@@ -239,6 +268,14 @@ TEST_F(ValidatorFixture, EachFaultGivesExactlyOneLine) {
         "outside Lips_S of 3",
         "scene CardMiniGame: ",
         "scene 3.HairSPA, object Spa, component SpaObj: no CoinsHandlerObj in the scene",
+        "scene CharacterSelection_vorla, object Canvas/2, component Button, field onClick: "
+        "characterSelection.boyStyle stores character 2 (C2), who is not a boy",
+        "scene HairWashing, object Hub, component References, field OilMask2[0]: Far at (3.00, "
+        "0.00) from Characters/C2 lies outside character 2's hair outline",
+        "scene HairMaking, object Tint, component HairTint, field colors: 6 entries, "
+        "CharacterNumber 7 needs entry 6",
+        "scene SalonEntry, object Canvas/Title, component Text, field text: shows the scene's "
+        "own name",
     };
     for (const auto& e : expected) {
         int hits = 0;

@@ -1,6 +1,7 @@
 #include "tools/validate/validate.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +22,7 @@
 #include "game/selection/character_selection.h"
 #include "game/services/ads/ad_constants.h"
 #include "game/services/ads/ads_manager.h"
+#include "game/shell/characters.h"
 #include "game/shell/coins.h"
 #include "game/shell/keys.h"
 #include "game/washing/hair_washing.h"
@@ -86,6 +88,74 @@ const Choice kChoices[] = {
 };
 
 constexpr int kLiceOnBoard = game::Combdrag::kKillsToFinish;
+constexpr int kCharacters = game::washing::kCharacters;
+constexpr int kCards = 16; // eight pairs
+
+// Lists a scene indexes by a saved number: entry (number - base) for every number in range.
+struct NumberedList {
+    const char* component;
+    const char* field;
+    const char* key;
+    int first, last, base;
+};
+const NumberedList kNumberedLists[] = {
+    {"MakingManager", "characters", "CharacterNumber", 1, kCharacters, 1},
+    {"MakingManager", "FrontCharacters", "CharacterNumber", 1, kCharacters, 1},
+    {"MakingManager", "Styles", "HairNumber", 1, 4, 1},
+    {"HairTint", "colors", "CharacterNumber", 1, kCharacters, 1},
+    {"CharacterCheer", "voices", "CharacterNumber", 1, kCharacters, 1},
+    {"BraidDecorObj", "All_Braids", "HairNumber", 5, 9, 5},
+    // The dealer takes a place for each card as it deals (and says when one is short).
+    {"CardsObj", "All_Cards", "card", 1, kCards, 1},
+};
+
+// Item buttons whose number (the button's name, or the int it passes) indexes lists of the
+// bound component, or must lie in a fixed range where no list is kept.
+struct IndexedBy {
+    const char* component;
+    const char* method;
+    bool byArg;
+    std::vector<const char*> lists;
+    int first = 0, last = -1; // a fixed range when `lists` is empty
+};
+const IndexedBy kIndexedBy[] = {
+    {"MakingManager",
+     "HairColor1",
+     false,
+     {"Style1FrontColor", "Style2FrontColor", "Style3FrontColor", "Style4FrontColor",
+      "Style1BackColor"}},
+    {"MakingManager", "ChangeNoseRing", false, {"NoseRingSprites"}},
+    {"MakingManager", "ChangeNeckLess", false, {"NecklessSprites"}},
+    {"MakingManager", "ChangeCrown", false, {"CownSprites"}},
+    {"MakingManager", "BrouchClicked", true, {"s_brouch"}},
+    {"BraidDecorObj", "DecorBtnClick", true, {"All_DecorItems"}},
+    {"BraidSelection", "BraidSelect", true, {}, 1, 5},
+    {"SelectionObj", "BtnClick", true, {}, 1, 4},
+};
+
+// A list entry that holds something: a live object, a picture or sound name, a value.
+bool entrySet(const engine::Value& v) {
+    if (const auto* h = v.as<engine::ObjectHandle>()) return engine::handles::resolve(h->handle);
+    if (const auto* s = v.as<std::string>()) return !s->empty();
+    return !v.isNull();
+}
+
+// Even-odd test of a point against one closed polygon.
+bool inside(engine::Vec2 p, const std::vector<engine::Vec2>& poly) {
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const engine::Vec2 a = poly[i], b = poly[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            in = !in;
+    }
+    return in;
+}
+
+std::string number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+    return buf;
+}
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
@@ -102,6 +172,7 @@ public:
     Report go() {
         auto names = readCatalogue();
         if (!report_.setupError.empty()) return std::move(report_);
+        readCharacters();
         prepareEngine();
         for (size_t i = 0; i < names.size(); ++i)
             visit(names[i], static_cast<int>(i));
@@ -163,6 +234,59 @@ private:
             if (!first.count(name) && !fixedNames.count(name))
                 problem("build.json: $.scenes: " + inQuotes(name) + " is missing");
         return names;
+    }
+
+    // ---- the characters as the art draws them ---------------------------------------------
+
+    struct Character {
+        std::string name;
+        bool boy = false;
+        std::vector<std::vector<engine::Vec2>> hair; // the back view's hair, y up
+    };
+
+    void readCharacters() {
+        const std::string file = "settings/characters.json";
+        std::ifstream in(options_.contentDir + "/" + file);
+        if (!in) {
+            problem(file + ": cannot read it (the characters' boy marks and hair outlines)");
+            return;
+        }
+        json doc = json::parse(in, nullptr, false);
+        if (doc.is_discarded() || !doc.contains("characters") || !doc["characters"].is_array()) {
+            problem(file + ": $: expected {\"characters\": [...]}");
+            return;
+        }
+        const json& list = doc["characters"];
+        for (size_t i = 0; i < list.size(); ++i) {
+            const json& c = list[i];
+            const std::string at = file + ": $.characters[" + std::to_string(i) + "]";
+            if (!c.is_object() || !c.value("number", json()).is_number_integer() ||
+                !c.value("boy", json()).is_boolean()) {
+                problem(at + ": expected \"number\" (an integer) and \"boy\" (true or false)");
+                continue;
+            }
+            Character ch;
+            ch.name = c.value("name", "");
+            ch.boy = c["boy"].get<bool>();
+            const json outline = c.value("hairOutline", json::array());
+            for (size_t k = 0; outline.is_array() && k < outline.size(); ++k) {
+                std::vector<engine::Vec2> poly;
+                for (const json& pt : outline[k])
+                    if (pt.is_array() && pt.size() == 2 && pt[0].is_number() && pt[1].is_number())
+                        poly.emplace_back(pt[0].get<float>(), pt[1].get<float>());
+                if (poly.size() < 3)
+                    problem(at + ".hairOutline[" + std::to_string(k) +
+                            "]: expected a polygon of at least three [x, y] points");
+                else
+                    ch.hair.push_back(std::move(poly));
+            }
+            characters_[c["number"].get<int>()] = std::move(ch);
+        }
+    }
+
+    const Character* characterInfo(int n) const {
+        auto it = characters_.find(n);
+        return it == characters_.end() ? nullptr : &it->second;
     }
 
     std::string sceneFile(const std::string& name) const {
@@ -273,8 +397,183 @@ private:
         checkDressUpItems(scene);
         checkWashingLists(scene);
         checkLice(scene);
+        checkTargetsOnHair(scene);
+        checkNumberedLists(scene);
+        checkIndexedButtons(scene);
+        checkSevenCharacters(scene);
+        checkSceneName(scene);
         for (auto* hw : engine_->findComponents<game::HairWashing>(true))
             washings_.push_back({scene, hw->gameObject().path(), listed(hw->characters)});
+    }
+
+    // A boy style stores a character number: that character is a boy.
+    void checkBoy(const std::string& scene, const engine::GameObject& button, int n) {
+        if (characters_.empty()) return; // the file's own line said why
+        const Character* c = characterInfo(n);
+        const std::string at = where(scene, button, "Button", "onClick");
+        if (!c)
+            problem(at + "characterSelection.boyStyle stores character " + std::to_string(n) +
+                    ", who is not in settings/characters.json");
+        else if (!c->boy)
+            problem(at + "characterSelection.boyStyle stores character " + std::to_string(n) +
+                    " (" + c->name + "), who is not a boy in settings/characters.json");
+    }
+
+    // Each washing target's centre lies in its character's hair, seen from behind: the
+    // outline is drawn around the character object's own origin.
+    void checkTargetsOnHair(const std::string& scene) {
+        using game::TargetList;
+        if (characters_.empty()) return;
+        const auto washings = engine_->findComponents<game::HairWashing>(true);
+        if (washings.empty()) return;
+        const auto& shown = washings.front()->characters;
+        for (auto* refs : engine_->findComponents<game::References>(true)) {
+            for (int n = 1; n <= kCharacters && n <= static_cast<int>(shown.size()); ++n) {
+                const engine::GameObject* body = shown[static_cast<size_t>(n - 1)].get();
+                const Character* c = characterInfo(n);
+                if (!body) continue; // the characters list's own check names it
+                if (!c || c->hair.empty()) {
+                    problem("settings/characters.json: no hair outline for character " +
+                            std::to_string(n) + " (the washing places its targets on it)");
+                    continue;
+                }
+                const engine::Vec3 origin = body->transform().position();
+                const engine::Vec3 scale = body->transform().lossyScale();
+                for (TargetList which :
+                     {TargetList::OilMask, TargetList::ShampoDrops, TargetList::shampoBubbles,
+                      TargetList::waterDrops, TargetList::lices}) {
+                    const auto* list = refs->listOf(n, which);
+                    for (size_t i = 0; list && i < list->size(); ++i) {
+                        const engine::GameObject* t = (*list)[i].get();
+                        if (!t) continue;
+                        const engine::Vec3 p = t->transform().position();
+                        const engine::Vec2 local{(p.x - origin.x) / (scale.x ? scale.x : 1),
+                                                 (p.y - origin.y) / (scale.y ? scale.y : 1)};
+                        if (std::none_of(c->hair.begin(), c->hair.end(),
+                                         [&](const auto& poly) { return inside(local, poly); }))
+                            problem(where(scene, refs->gameObject(), "References",
+                                          game::References::listName(which, n) + "[" +
+                                              std::to_string(i) + "]") +
+                                    t->path() + " at (" + number(local.x) + ", " + number(local.y) +
+                                    ") from " + body->path() + " lies outside character " +
+                                    std::to_string(n) + "'s hair outline");
+                    }
+                }
+            }
+        }
+    }
+
+    const engine::Value* listField(const engine::Component& c, const char* field,
+                                   engine::Value& holder) {
+        const engine::FieldInfo* f = c.type().findField(field);
+        if (!f || !f->get) return nullptr;
+        holder = f->get(&c);
+        return holder.is<engine::ValueList>() ? &holder : nullptr;
+    }
+
+    // Lists indexed by a saved number hold a set entry for every number of their range.
+    void checkNumberedLists(const std::string& scene) {
+        for (const NumberedList& l : kNumberedLists) {
+            const engine::TypeInfo* type = engine::types::find(l.component);
+            if (!type) continue;
+            for (auto* c : engine_->findComponents(*type, true)) {
+                engine::Value holder;
+                const engine::Value* v = listField(*c, l.field, holder);
+                if (!v) continue;
+                const auto& items = v->as<engine::ValueList>()->items;
+                int first = l.first, last = l.last;
+                // A cheer that stands for one fixed character needs that one's voice only.
+                if (const auto* fixed = type->findField("characterNumber")) {
+                    const int k = fixed->get(c).toInt();
+                    if (k != 0) first = last = k;
+                }
+                for (int n = first; n <= last; ++n) {
+                    const size_t i = static_cast<size_t>(n - l.base);
+                    const std::string at = where(scene, c->gameObject(), l.component, l.field);
+                    if (i >= items.size()) {
+                        problem(at + std::to_string(items.size()) + " entries, " + l.key + " " +
+                                std::to_string(n) + " needs entry " + std::to_string(i) + " (" +
+                                l.key + " " + std::to_string(l.first) + " to " +
+                                std::to_string(l.last) + ")");
+                        break;
+                    }
+                    if (!entrySet(items[i]))
+                        problem(at + "entry " + std::to_string(i) + " (" + l.key + " " +
+                                std::to_string(n) + ") is not set");
+                }
+            }
+        }
+    }
+
+    // Item buttons: the number each passes has its entry in every list it indexes.
+    void checkIndexedButtons(const std::string& scene) {
+        for (auto* button : engine_->findComponents<engine::Button>(true)) {
+            const engine::GameObject& o = button->gameObject();
+            for (const auto& b : button->onClick.bindings) {
+                for (const IndexedBy& by : kIndexedBy) {
+                    if (b.component != by.component || b.method != by.method) continue;
+                    int n = 0;
+                    if (by.byArg) {
+                        if (!b.arg.is<int>() && !b.arg.is<double>()) continue;
+                        n = b.arg.toInt();
+                    } else if (!engine::tryParseInt(o.name(), n)) {
+                        continue; // the choice buttons' own check names it
+                    }
+                    const std::string at = where(scene, o, "Button", "onClick");
+                    const std::string what = std::string(by.component) + "." + by.method;
+                    if (by.lists.empty()) {
+                        if (n < by.first || n > by.last)
+                            problem(at + what + " is passed " + std::to_string(n) + ", outside " +
+                                    std::to_string(by.first) + " to " + std::to_string(by.last));
+                        continue;
+                    }
+                    auto* target =
+                        static_cast<engine::GameObject*>(engine::handles::resolve(b.target));
+                    const engine::Component* c =
+                        target ? target->getComponent(by.component) : nullptr;
+                    if (!c) continue; // an unbound target is the button's own content error
+                    for (const char* list : by.lists) {
+                        engine::Value holder;
+                        const engine::Value* v = listField(*c, list, holder);
+                        if (!v) continue;
+                        const auto& items = v->as<engine::ValueList>()->items;
+                        if (n < 0 || static_cast<size_t>(n) >= items.size())
+                            problem(at + what + " indexes " + list + " with " + std::to_string(n) +
+                                    ", outside its " + std::to_string(items.size()) + " entries");
+                        else if (!entrySet(items[static_cast<size_t>(n)]))
+                            problem(at + what + " indexes " + list + " with " + std::to_string(n) +
+                                    ", an entry that is not set");
+                    }
+                }
+            }
+        }
+    }
+
+    // A scene that shows the saved character has all seven, by number.
+    void checkSevenCharacters(const std::string& scene) {
+        auto needSeven = [&](const engine::GameObject& parent, const char* component,
+                             const std::string& field) {
+            for (int n = 1; n <= kCharacters; ++n)
+                if (!parent.findChild(std::to_string(n))) {
+                    problem(where(scene, parent, component, field) + "no child named " +
+                            std::to_string(n) + " (CharacterNumber 1 to " +
+                            std::to_string(kCharacters) + " each show one)");
+                    return;
+                }
+        };
+        for (auto* chosen : engine_->findComponents<game::ChosenCharacter>(true))
+            needSeven(chosen->gameObject(), "ChosenCharacter", "children");
+        for (auto* dress : engine_->findComponents<game::DressUpObj>(true))
+            if (auto* parent = dress->characterParent.get())
+                needSeven(*parent, "DressUpObj", "characterParent");
+    }
+
+    // Nothing on screen is the scene's own name: that is a page left unfinished.
+    void checkSceneName(const std::string& scene) {
+        for (auto* text : engine_->findComponents<engine::Text>(true))
+            if (text->text == scene)
+                problem(where(scene, text->gameObject(), "Text", "text") +
+                        "shows the scene's own name");
     }
 
     // Controllers that add or take coins through the scene's coin bar need one there.
@@ -318,6 +617,7 @@ private:
                     const bool hairScreen = scene == game::characterSelection::kHairScreen;
                     if (c.storesCharacter && !(hairScreen && b.method == "SelectCharacter"))
                         stored_.emplace(n, scene + " button " + inQuotes(o.path()));
+                    if (b.method == "boyStyle") checkBoy(scene, o, n);
                 }
             }
         }
@@ -426,14 +726,20 @@ private:
         }
     }
 
+    // The washing shows characters 1 to 7 and any other number a button stores.
     void checkCharacterLists() {
+        std::map<int, std::string> needed = stored_;
+        for (int n = 1; n <= kCharacters; ++n)
+            needed.emplace(n, "");
         for (const auto& w : washings_)
-            for (const auto& [n, by] : stored_)
+            for (const auto& [n, by] : needed)
                 if (n < 1 || n > static_cast<int>(w.listed.size()) ||
                     !w.listed[static_cast<size_t>(n - 1)])
                     problem("scene " + w.scene + ", object " + w.path +
                             ", component HairWashing, field characters: no entry for character " +
-                            std::to_string(n) + " (stored by " + by + ")");
+                            std::to_string(n) +
+                            (by.empty() ? " (characters 1 to " + std::to_string(kCharacters) + ")"
+                                        : " (stored by " + by + ")"));
     }
 
     struct Washing {
@@ -448,7 +754,8 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::render::Frame> frame_;
     std::string glError_;
-    std::map<int, std::string> stored_; // character numbers the buttons store, and by whom
+    std::map<int, std::string> stored_;   // character numbers the buttons store, and by whom
+    std::map<int, Character> characters_; // settings/characters.json by number
     std::vector<Washing> washings_;
 
 public:

@@ -11,7 +11,16 @@
 //     category's list;
 //   - catalogue scenes missing, without a file, or at the wrong build position;
 //   - a screen that takes more than the allowed draw calls;
-//   - a level screen whose controller moves coins without a coin bar (CoinsHandlerObj).
+//   - a level screen whose controller moves coins without a coin bar (CoinsHandlerObj);
+//   - a boy style whose stored number opens a character not marked as a boy in
+//     settings/characters.json;
+//   - a washing target whose centre lies outside its character's hair outline
+//     (settings/characters.json);
+//   - a list indexed by a saved number (characters 1 to 7, hairstyles, braids) or by an item
+//     button (colours, jewellery, brooches, decorations, levels, braids) short of its range,
+//     or with an unset entry in it; a scene showing a character without all seven; a card
+//     game without its sixteen cards;
+//   - a text that shows its own scene's name.
 #pragma once
 #include <string>
 #include <vector>
