@@ -1,7 +1,10 @@
-// salon_validate [--content DIR] [--assets MANIFEST] [--max-draw-calls N]
+// salon_validate [--content DIR] [--assets MANIFEST] [--max-draw-calls N] [--screens DIR]
+//                [--seconds S]
 //
 // Checks the game's content (see validate.h). Problems go to standard output, one line each;
-// a summary with each screen's draw calls and the run time goes to standard error. Exits 1
+// a summary with each screen's draw calls and the run time goes to standard error. With
+// --screens, each scene's first frame and busiest moment go to DIR as PNGs (validate.h);
+// --seconds is how long each scene runs. Exits 1
 // when there is any problem, 2 on bad arguments.
 #include <chrono>
 #include <cstdio>
@@ -22,9 +25,13 @@ int main(int argc, char** argv) {
             options.manifestPath = argv[++i];
         else if (a == "--max-draw-calls" && hasValue)
             options.maxDrawCalls = std::atoi(argv[++i]);
+        else if (a == "--screens" && hasValue)
+            options.screensDir = argv[++i];
+        else if (a == "--seconds" && hasValue)
+            options.secondsPerScene = static_cast<float>(std::atof(argv[++i]));
         else {
             std::fprintf(stderr, "usage: salon_validate [--content DIR] [--assets MANIFEST] "
-                                 "[--max-draw-calls N]\n");
+                                 "[--max-draw-calls N] [--screens DIR] [--seconds S]\n");
             return 2;
         }
     }

@@ -1,6 +1,7 @@
 #include "tools/validate/validate.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scenes.h"
 #include "engine/draw/fill.h"
+#include "engine/draw/particles.h"
 #include "engine/render/frame.h"
 #include "engine/ui/ui.h"
 #include "game/dressup/dressup_obj.h"
@@ -319,6 +321,13 @@ private:
         std::string error;
         frame_ = engine::render::Frame::create({.headless = true}, &error);
         if (!frame_) glError_ = error;
+        if (!options_.screensDir.empty()) {
+            screensDir_ = options_.screensDir;
+            std::error_code ec;
+            fs::create_directories(screensDir_, ec);
+            for (const auto& e : fs::directory_iterator(screensDir_, ec))
+                if (e.path().extension() == ".png") fs::remove(e.path(), ec);
+        }
     }
 
     void teardown() {
@@ -336,6 +345,58 @@ private:
         platform::adScreen().appendQuads(list, engine_->screenWidth(), engine_->screenHeight());
         frame_->render(list);
         return frame_->stats().drawCalls;
+    }
+
+    // ---- screenshots ----------------------------------------------------------------------
+
+    static std::string shotName(int position, const std::string& scene) {
+        char pos[8];
+        std::snprintf(pos, sizeof pos, "%02d", position);
+        std::string safe;
+        for (char c : scene)
+            safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_') ? c : '-';
+        return std::string(pos) + "_" + safe;
+    }
+
+    void screenshot(const std::string& file) {
+        if (!frame_) return;
+        std::string error;
+        if (!frame_->screenshot((screensDir_ / file).string(), nullptr, nullptr, &error))
+            problem("screenshots: " + error);
+    }
+
+    // The scene runs on its own, every burst it holds set off half a second in (its
+    // celebrations at once: the most it ever draws), full-screen ads closed as they come.
+    // The frame with the most pictures on screen is kept; its draw calls are returned.
+    int busiestMoment(const std::string& name, const std::string& shot) {
+        engine::Engine& eng = *engine_;
+        const int frames = std::max(60, static_cast<int>(options_.secondsPerScene * 60));
+        size_t most = 0;
+        int calls = -1;
+        for (int i = 0; i < frames && eng.scenes().activeName() == name; ++i) {
+            if (platform::adScreen().fullScreenShowing()) platform::adScreen().close();
+            if (i == 30)
+                for (auto* p : eng.findComponents<engine::Particles>())
+                    p->play();
+            eng.step(1.0f / 60);
+            if (eng.scenes().activeName() != name) break; // what it opened is not this screen
+            if (i % 3 != 2) continue;
+            engine::draw::DrawList list;
+            engine::draw::fill(eng, list);
+            platform::adScreen().appendQuads(list, eng.screenWidth(), eng.screenHeight());
+            if (list.quads.size() <= most) continue;
+            most = list.quads.size();
+            if (!frame_) continue;
+            frame_->render(list);
+            calls = std::max(calls, frame_->stats().drawCalls);
+            screenshot(shot + "_2_busiest.png");
+        }
+        // A screen that leaves at once (a loader): its first frame is all it ever shows.
+        std::error_code ec;
+        if (!fs::exists(screensDir_ / (shot + "_2_busiest.png")))
+            fs::copy_file(screensDir_ / (shot + "_1_first.png"),
+                          screensDir_ / (shot + "_2_busiest.png"), ec);
+        return calls;
     }
 
     // The lines the engine logged since `from` that tell of content faults.
@@ -365,11 +426,17 @@ private:
         inspect(name);
         eng.step(1.0f / 60);
         screen.drawCalls = drawCalls();
-        const int frames = std::max(1, static_cast<int>(options_.secondsPerScene * 60));
-        for (int i = 0; i < frames && eng.scenes().activeName() == name; ++i)
-            eng.step(1.0f / 60);
-        if (eng.scenes().activeName() == name)
-            screen.drawCalls = std::max(screen.drawCalls, drawCalls());
+        const std::string shot = screensDir_.empty() ? std::string() : shotName(position, name);
+        if (!shot.empty()) screenshot(shot + "_1_first.png");
+        if (shot.empty()) {
+            const int frames = std::max(1, static_cast<int>(options_.secondsPerScene * 60));
+            for (int i = 0; i < frames && eng.scenes().activeName() == name; ++i)
+                eng.step(1.0f / 60);
+            if (eng.scenes().activeName() == name)
+                screen.drawCalls = std::max(screen.drawCalls, drawCalls());
+        } else {
+            screen.drawCalls = std::max(screen.drawCalls, busiestMoment(name, shot));
+        }
         if (screen.drawCalls > options_.maxDrawCalls)
             problem("scene " + name + ": " + std::to_string(screen.drawCalls) +
                     " draw calls in one frame (at most " + std::to_string(options_.maxDrawCalls) +
@@ -751,6 +818,7 @@ private:
     Report report_;
     std::set<std::string> seen_;
     fs::path dataDir_;
+    fs::path screensDir_; // empty: no screenshots
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::render::Frame> frame_;
     std::string glError_;

@@ -32,6 +32,10 @@ struct Options {
     std::string manifestPath; // the built asset manifest; empty: the build's own
     int maxDrawCalls = 20;
     float secondsPerScene = 1; // how long each scene runs before it is measured again
+    // When set: each scene's first frame and its busiest moment (every burst it holds set
+    // off, the frame with the most pictures kept) as NN_scene_1_first.png and
+    // NN_scene_2_busiest.png, NN its build position. The scenes then run at least 1 s.
+    std::string screensDir;
 };
 
 struct Screen {
