@@ -15,23 +15,30 @@ from salon_driver import Salon
 
 
 def start_xvfb():
-    """A private Xvfb on a free display: (process, display number) or (None, None)."""
+    """A private Xvfb on a display it picks itself: (process, display number), or (None, None).
+    Stop it with stop_xvfb, which lets it remove its socket and lock files."""
     if not shutil.which("Xvfb"):
         return None, None
-    for n in range(140, 180):
-        if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
-            continue
-        proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "800x1280x24", "-nolisten",
-                                 "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(500):
-            if os.path.exists("/tmp/.X11-unix/X%d" % n):
-                return proc, n
-            if proc.poll() is not None:
-                break
-            time.sleep(0.01)
+    read, write = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "800x1280x24",
+                             "-nolisten", "tcp"], pass_fds=(write,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as chosen:
+        line = chosen.readline().strip()  # written once the server listens
+    if not line.isdigit():
+        stop_xvfb(proc)
+        return None, None
+    return proc, int(line)
+
+
+def stop_xvfb(proc):
+    proc.terminate()
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
         proc.kill()
         proc.wait()
-    return None, None
 
 
 class XMouse:
@@ -113,13 +120,12 @@ class WindowTouch(unittest.TestCase):
         try:
             XMouse(self.display).close()
         except (OSError, AssertionError, TypeError) as e:
-            self.xvfb.kill()
+            stop_xvfb(self.xvfb)
             self.skipTest("no X11 or XTest library: %s" % e)
 
     def tearDown(self):
         if self.xvfb:
-            self.xvfb.kill()
-            self.xvfb.wait()
+            stop_xvfb(self.xvfb)
 
     def test_the_x_servers_mouse_accepts_and_closes_the_app_open_ad(self):
         mouse = XMouse(self.display)
