@@ -91,6 +91,22 @@ void Input::removeLayer(PointerLayer& layer) {
     if (lastLayer_ == &layer) lastLayer_ = nullptr;
 }
 
+void Input::handPressTo(PointerLayer& layer) {
+    const bool registered = std::any_of(layers_.begin(), layers_.end(),
+                                        [&](const Layer& l) { return l.layer == &layer; });
+    if (!held_ || !registered || pressLayer_ == &layer) return;
+    if (PointerLayer* old = pressLayer_) {
+        old->pointerCancel();
+    } else if (GameObject* pressed = pressed_.get()) {
+        pressed_.reset();
+        const PointerEvent ev = eventAt(screen_, lastReportWorld_);
+        lastReportWorld_ = ev.world;
+        tell(engine_, *pressed, Report::Up, ev);
+    }
+    pressed_.reset();
+    pressLayer_ = &layer;
+}
+
 Input::Hit Input::hitAt(Vec2 screen) const {
     if (auto* physics = engine_.findSystem<physics::Physics>()) physics->syncTransforms();
     if (PointerLayer* layer = coveringLayer(screen)) return {layer, layer->objectAt(screen)};

@@ -61,6 +61,11 @@ public:
     bool systemPointerVisible() const { return cursorVisible_; }
     void setSystemPointerVisible(bool on) { cursorVisible_ = on; }
 
+    // The press under way, if any, now belongs to `layer` (which must be registered): what
+    // held it hears its release at once where the pointer is, with no click, and its moves
+    // and release go to `layer`. For something that opens over the game mid-press (an ad).
+    void handPressTo(PointerLayer& layer);
+
     void addLayer(PointerLayer& layer, int priority);
     void removeLayer(PointerLayer& layer);
 

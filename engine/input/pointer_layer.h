@@ -34,6 +34,9 @@ public:
     virtual GameObject* pointerDown(Vec2 screen) = 0;
     virtual void pointerMove(Vec2 /*screen*/) {}
     virtual void pointerUp(Vec2 screen) = 0;
+    // The press this layer took was taken over by a layer above (an ad that opened): it ends
+    // here, with no click.
+    virtual void pointerCancel() {}
     // What pointerDown would return for this point, without pressing.
     virtual GameObject* objectAt(Vec2 /*screen*/) const { return nullptr; }
     // What this layer is, for sentences ("the app-open ad"); "" for a layer of game objects.

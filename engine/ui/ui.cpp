@@ -479,6 +479,8 @@ public:
         return hit.receiver;
     }
 
+    void pointerCancel() override { release(); }
+
     GameObject* objectAt(Vec2 screen) const override {
         return ui::raycast(engine_, screen).receiver;
     }

@@ -5,6 +5,7 @@
 
 #include "engine/assets/font.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "platform/sim_thread.h"
 
 namespace platform::ads {
@@ -13,6 +14,12 @@ namespace {
 
 void setPaused(bool paused) {
     if (auto* e = engine::Engine::currentOrNull()) e->setApplicationPaused(paused);
+}
+
+// A finger already down on the game when the ad opens is the ad's from then on.
+void takePress(engine::input::PointerLayer& screen) {
+    if (auto* e = engine::Engine::currentOrNull())
+        if (auto* in = e->findSystem<engine::input::Input>()) in->handPressTo(screen);
 }
 
 engine::draw::Quad rect(const ScreenRect& r, engine::Color c) {
@@ -88,6 +95,7 @@ bool AdScreen::present(FullScreenShow show) {
     current_ = std::move(show);
     shownAt_ = frameNow();
     pressOnClose_ = false;
+    takePress(*this);
     setPaused(true);
     return true;
 }

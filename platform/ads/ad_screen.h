@@ -8,7 +8,8 @@
 // a banner's or the MREC's own rectangle takes the presses on it the same way. The close
 // box (top right, an X, at least 64 px on a 540-pixel-wide screen) appears once the
 // network's close rule allows; a tap on it (press and release inside it) closes the ad. A
-// rewarded ad closed before it ran its length pays nothing.
+// rewarded ad closed before it ran its length pays nothing. A finger already down on the game
+// when a full-screen ad opens is taken over by the ad: the game hears its release at once.
 #pragma once
 #include <functional>
 #include <mutex>

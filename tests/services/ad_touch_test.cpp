@@ -19,8 +19,11 @@ namespace {
 class TouchCounter : public engine::Component {
     SALON_COMPONENT(TouchCounter)
 public:
-    int presses = 0, clicks = 0;
+    int presses = 0, clicks = 0, drags = 0, releases = 0, worldClicks = 0;
     void onPointerDown(const engine::PointerEvent&) override { ++presses; }
+    void onPointerDrag(const engine::PointerEvent&) override { ++drags; }
+    void onPointerUp(const engine::PointerEvent&) override { ++releases; }
+    void onPointerClick(const engine::PointerEvent&) override { ++worldClicks; }
     void Clicked() { ++clicks; }
 };
 
@@ -159,6 +162,39 @@ TEST_F(AdTouch, ARewardedVideoPaysOnlyWhenClosedAfterItsFullTime) {
     step(0.5f);
     EXPECT_EQ(rewards, 1);
     EXPECT_EQ(adEvents("ad_reward", "primary", "Rewarded"), 1);
+}
+
+TEST_F(AdTouch, AFingerAlreadyDownWhenTheAdOpensIsTheAds) {
+    struct Case {
+        const char* name;
+        engine::Vec2 at;
+    };
+    for (Case c : {Case{"on a world collider", kOnWorld}, Case{"on a button", kOnButton}}) {
+        SCOPED_TRACE(c.name);
+        step(6);
+        auto& in = engine::input::input();
+        in.pointerDown(c.at);
+        frames(2);
+        const int presses = counter_->presses, clicks = counter_->clicks;
+        manager().ShowInterstitial({"GameEnd"});
+        ASSERT_TRUE(waitForAd());
+        const int drags = counter_->drags, releases = counter_->releases;
+        if (c.at.y == kOnWorld.y) {
+            EXPECT_EQ(releases, 1) << "the game hears the press end";
+        }
+        in.pointerMove(c.at + engine::Vec2{30, 0});
+        frames(3);
+        in.pointerUp(c.at);
+        frames(2);
+        EXPECT_EQ(counter_->drags, drags) << "no drag under the ad";
+        EXPECT_EQ(counter_->releases, releases);
+        EXPECT_EQ(counter_->worldClicks, 0);
+        EXPECT_EQ(counter_->clicks, clicks) << "the button under the finger is not clicked";
+        EXPECT_EQ(counter_->presses, presses);
+        step(2.5f);
+        tap(closeBox());
+        EXPECT_FALSE(platform::adScreen().fullScreenShowing());
+    }
 }
 
 TEST_F(AdTouch, ABannerAndTheMrecKeepPressesOnThemFromTheGame) {
