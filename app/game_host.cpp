@@ -15,6 +15,7 @@
 #include "engine/render/sdl_pointer.h"
 #endif
 #include "engine/draw/fill.h"
+#include "engine/draw/snapshot.h"
 #include "engine/input/input.h"
 #include "platform/platform.h"
 #include "platform/screen_capture.h"
@@ -33,6 +34,7 @@ GameHost::GameHost(engine::Engine& engine, bool headless) : engine_(engine), hea
 GameHost::~GameHost() {
     engine::input::removePointerLayer(engine_, platform::adScreen());
     platform::setFrameReader(nullptr);
+    engine::draw::setSnapshotPainter(nullptr);
 #if SALON_HAVE_RENDER
     if (headless_) engine::render::finishPreparingHeadlessContext();
 #endif
@@ -48,6 +50,10 @@ std::unique_ptr<GameHost> GameHost::create(engine::Engine& engine, bool headless
     platform::setFrameReader([h = host.get()](std::vector<uint8_t>& rgba, int& w, int& ht) {
         return h->readFrame(rgba, w, ht);
     });
+    // Pictures of parts of the world are painted off screen by this host's renderer.
+    engine::draw::setSnapshotPainter(
+        [h = host.get()](const engine::draw::DrawList& list, int w, int ht,
+                         std::vector<uint8_t>& rgba) { return h->paint(list, w, ht, rgba); });
     if (headless) {
 #if SALON_HAVE_RENDER
         // Headless runs draw only for pictures, but most runs take one: the GL driver loads
@@ -90,7 +96,7 @@ void GameHost::followScene() {
 void GameHost::frame() {
     if (headless_) {
         engine_.step(kHeadlessStep);
-        if (platform::captureWanted()) platform::serveCaptures(); // draws this frame
+        serveFrameRequests(); // draws this frame when a picture was asked for
         return;
     }
     pollWindow();
@@ -102,7 +108,12 @@ void GameHost::frame() {
     last_ = now;
     engine_.step(std::clamp(dt, 0.0f, kLongestStep));
     draw();
+    serveFrameRequests();
+}
+
+void GameHost::serveFrameRequests() {
     if (platform::captureWanted()) platform::serveCaptures();
+    if (engine::draw::snapshotsWanted()) engine::draw::serveSnapshots(engine_);
 }
 
 void GameHost::pollWindow() {
@@ -180,6 +191,20 @@ std::string GameHost::readFrame(std::vector<uint8_t>& rgba, int& width, int& hei
     (void)rgba;
     (void)width;
     (void)height;
+    return ensureOffscreen();
+#endif
+}
+
+std::string GameHost::paint(const engine::draw::DrawList& list, int width, int height,
+                            std::vector<uint8_t>& rgba) {
+#if SALON_HAVE_RENDER
+    if (std::string why = ensureOffscreen(); !why.empty()) return why;
+    return frame_->paint(list, width, height, rgba);
+#else
+    (void)list;
+    (void)width;
+    (void)height;
+    (void)rgba;
     return ensureOffscreen();
 #endif
 }

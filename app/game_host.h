@@ -10,6 +10,9 @@
 
 namespace engine {
 class Engine;
+namespace draw {
+struct DrawList;
+}
 namespace render {
 class Frame;
 class SdlPointer;
@@ -38,8 +41,12 @@ private:
     void draw();
     std::vector<int> scenePages() const; // the atlas pages the active scene names
     void followScene();                  // after a scene load: hold just its pages
-    std::string ensureOffscreen(); // headless: the surface pictures are drawn on
+    std::string ensureOffscreen();       // headless: the surface pictures are drawn on
     std::string readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
+    // Off-screen pictures of parts of the world (engine/draw/snapshot.h).
+    std::string paint(const engine::draw::DrawList& list, int width, int height,
+                      std::vector<uint8_t>& rgba);
+    void serveFrameRequests(); // screen captures and snapshots asked for in the last frame
 
     engine::Engine& engine_;
     bool headless_;

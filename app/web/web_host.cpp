@@ -11,6 +11,7 @@
 #include "engine/core/scenes.h"
 #include "engine/draw/drawlist.h"
 #include "engine/draw/fill.h"
+#include "engine/draw/snapshot.h"
 #include "engine/input/input.h"
 #include "engine/render/frame.h"
 #include "platform/platform.h"
@@ -106,6 +107,7 @@ WebHost::~WebHost() {
     pointer = {};
     engine::input::removePointerLayer(engine_, platform::adScreen());
     platform::setFrameReader(nullptr);
+    engine::draw::setSnapshotPainter(nullptr);
 }
 
 std::unique_ptr<WebHost> WebHost::create(engine::Engine& engine, bool steppedClock,
@@ -132,6 +134,11 @@ std::unique_ptr<WebHost> WebHost::create(engine::Engine& engine, bool steppedClo
         if (h->stepped_) h->draw();
         return h->frame_->capture(rgba, w, ht) ? std::string() : std::string("nothing drawn yet");
     });
+    // Pictures of parts of the world are painted off screen (render to texture).
+    engine::draw::setSnapshotPainter([h = host.get()](const engine::draw::DrawList& list, int w,
+                                                      int ht, std::vector<uint8_t>& rgba) {
+        return h->frame_->paint(list, w, ht, rgba);
+    });
     return host;
 }
 
@@ -156,7 +163,7 @@ void WebHost::listen() {
 void WebHost::frame() {
     if (stepped_) {
         engine_.step(kStep);
-        if (platform::captureWanted()) platform::serveCaptures(); // draws this frame
+        serveFrameRequests(); // draws this frame when a picture was asked for
         return;
     }
     // Frames asked for by a command come at most 60 a second, as the window's do.
@@ -167,7 +174,12 @@ void WebHost::frame() {
     last_ = now;
     engine_.step(std::clamp(dt, 0.0f, kLongestStep));
     draw();
+    serveFrameRequests();
+}
+
+void WebHost::serveFrameRequests() {
     if (platform::captureWanted()) platform::serveCaptures();
+    if (engine::draw::snapshotsWanted()) engine::draw::serveSnapshots(engine_);
 }
 
 void WebHost::animationFrame() {
@@ -187,7 +199,7 @@ void WebHost::animationFrame() {
     last_ = start;
     engine_.step(std::clamp(dt, 0.0f, kLongestStep));
     draw();
-    if (platform::captureWanted()) platform::serveCaptures();
+    serveFrameRequests();
     lastFrameMs_ = emscripten_get_now() - start;
 }
 

@@ -43,6 +43,7 @@ private:
     WebHost(engine::Engine& engine, bool steppedClock);
     void draw();
     void listen();
+    void serveFrameRequests(); // screen captures and snapshots asked for in the last frame
 
     engine::Engine& engine_;
     bool stepped_;

@@ -1,6 +1,7 @@
 #include "engine/draw/fill.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets/catalogue.h"
 #include "engine/draw/animation.h"
@@ -153,23 +154,11 @@ void appendBars(const Viewport& view, float sw, float sh, DrawList& list) {
     bar(view.x, view.y + view.height, view.x + view.width, sh); // bottom
 }
 
-} // namespace
-
-FillStats fill(Engine& engine, DrawList& list) {
-    list.clear();
-    FillStats stats;
-    if (Camera* cam = mainCamera(engine)) list.clearColor = cam->background;
-    const Vec2 o = worldToScreen(engine, {0, 0, 0});
-    const View view{o, worldToScreen(engine, {1, 0, 0}) - o, worldToScreen(engine, {0, 1, 0}) - o};
-    const float sw = static_cast<float>(engine.screenWidth());
-    const float sh = static_cast<float>(engine.screenHeight());
-
-    std::vector<SpriteMask*> masks;
-    std::vector<Item> items;
-    size_t sequence = 0;
-    for (auto* root : engine.roots())
-        gather(*root, masks, items, sequence);
-
+// The world's pictures of the gathered items and masks, back to front, through `view`; with
+// `cull`, quads off a screen of sw x sh are left out.
+void appendWorld(Engine& engine, const std::vector<SpriteMask*>& masks, std::vector<Item>& items,
+                 const View& view, bool cull, float sw, float sh, DrawList& list,
+                 FillStats& stats) {
     // One stencil bit per mask group shown this frame, in the order the groups first appear.
     MaskGroups groups;
     for (auto* m : masks) {
@@ -211,7 +200,7 @@ FillStats fill(Engine& engine, DrawList& list) {
         if (Sprite* s = it.sprite) {
             Quad q = spriteQuad(infoOf(s->sprite, *s), s->transform().localToWorld(), s->flipX,
                                 s->flipY, view);
-            if (offScreen(q, sw, sh)) continue;
+            if (cull && offScreen(q, sw, sh)) continue;
             q.color = s->color;
             q.mask = s->maskInteraction;
             if (q.mask != MaskMode::None) {
@@ -252,17 +241,88 @@ FillStats fill(Engine& engine, DrawList& list) {
                 q.uv[3] = {0, 1};
             }
             q.color = p.colorAt(particle);
-            if (q.color.a <= 0 || offScreen(q, sw, sh)) continue;
+            if (q.color.a <= 0 || (cull && offScreen(q, sw, sh))) continue;
             list.quads.push_back(q);
             ++stats.particles;
         }
     }
+}
+
+} // namespace
+
+FillStats fill(Engine& engine, DrawList& list) {
+    list.clear();
+    FillStats stats;
+    if (Camera* cam = mainCamera(engine)) list.clearColor = cam->background;
+    const Vec2 o = worldToScreen(engine, {0, 0, 0});
+    const View view{o, worldToScreen(engine, {1, 0, 0}) - o, worldToScreen(engine, {0, 1, 0}) - o};
+    const float sw = static_cast<float>(engine.screenWidth());
+    const float sh = static_cast<float>(engine.screenHeight());
+
+    std::vector<SpriteMask*> masks;
+    std::vector<Item> items;
+    size_t sequence = 0;
+    for (auto* root : engine.roots())
+        gather(*root, masks, items, sequence);
+    appendWorld(engine, masks, items, view, true, sw, sh, list, stats);
 
     ui::layout(engine);
     ui::detail::appendDrawList(engine, list, stats);
     appendBars(viewport(engine), sw, sh, list);
     stats.quads = static_cast<int>(list.quads.size());
     return stats;
+}
+
+PartFrame fillPart(Engine& engine, const std::vector<GameObject*>& roots,
+                   const PartOptions& options, DrawList& list) {
+    list.clear();
+    list.clearColor = options.background;
+    FillStats stats;
+    std::vector<SpriteMask*> masks;
+    std::vector<Item> items;
+    size_t sequence = 0;
+    for (GameObject* root : roots)
+        if (root) gather(*root, masks, items, sequence);
+    // World units first (y up), then the picture's pixels once the bounds are known.
+    const View world{{0, 0}, {1, 0}, {0, 1}};
+    appendWorld(engine, masks, items, world, false, 0, 0, list, stats);
+    PartFrame frame;
+    if (list.quads.empty()) return frame;
+    float x0 = list.quads[0].corners[0].x, x1 = x0, y0 = list.quads[0].corners[0].y, y1 = y0;
+    for (const Quad& q : list.quads)
+        for (const Vec2& c : q.corners) {
+            x0 = std::min(x0, c.x);
+            x1 = std::max(x1, c.x);
+            y0 = std::min(y0, c.y);
+            y1 = std::max(y1, c.y);
+        }
+    const float pad = std::max(0.0f, options.margin) * std::max(x1 - x0, y1 - y0);
+    x0 -= pad;
+    x1 += pad;
+    y0 -= pad;
+    y1 += pad;
+    const float w = x1 - x0, h = y1 - y0;
+    if (!(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h)) {
+        list.clear();
+        return frame;
+    }
+    const float scale = std::min(static_cast<float>(std::max(1, options.maxWidth)) / w,
+                                 static_cast<float>(std::max(1, options.maxHeight)) / h);
+    frame.width = std::max(1, static_cast<int>(std::lround(w * scale)));
+    frame.height = std::max(1, static_cast<int>(std::lround(h * scale)));
+    frame.world[0] = x0;
+    frame.world[1] = y0;
+    frame.world[2] = w;
+    frame.world[3] = h;
+    auto toPixels = [&](std::vector<Quad>& quads) {
+        for (Quad& q : quads)
+            for (Vec2& c : q.corners)
+                c = {(c.x - x0) * scale, (y1 - c.y) * scale};
+    };
+    toPixels(list.quads);
+    toPixels(list.maskShapes);
+    frame.quads = static_cast<int>(list.quads.size());
+    return frame;
 }
 
 } // namespace engine::draw

@@ -4,6 +4,8 @@
 // on the quads below them.
 #pragma once
 #include "engine/core/engine.h"
+#include <vector>
+
 #include "engine/draw/drawlist.h"
 
 namespace engine::draw {
@@ -20,5 +22,23 @@ struct FillStats {
 
 // Clears the list and fills it for the engine's present screen size.
 FillStats fill(Engine& engine, DrawList& list);
+
+// A part of the world alone, for a picture of it: the shown sprites, masks and particles of
+// `roots` and everything under them, in drawing order, framed to their bounds with `margin`
+// (a share of the larger side) around them and scaled to fit maxWidth x maxHeight keeping
+// their shape. The list is in the picture's pixels (top left origin), cleared to
+// `background`; nothing else of the scene (no UI, no other object) is in it.
+struct PartOptions {
+    int maxWidth = 512, maxHeight = 512;
+    float margin = 0.05f;
+    Color background{0, 0, 0, 0};
+};
+struct PartFrame {
+    int width = 0, height = 0;     // 0 when nothing of the part is shown
+    float world[4] = {0, 0, 0, 0}; // x, y (bottom left), width, height in world units
+    int quads = 0;
+};
+PartFrame fillPart(Engine& engine, const std::vector<GameObject*>& roots,
+                   const PartOptions& options, DrawList& list);
 
 } // namespace engine::draw

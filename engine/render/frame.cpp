@@ -65,6 +65,15 @@ bool Frame::capture(std::vector<uint8_t>& rgba, int& w, int& h) {
     return renderer_.readPixels(rgba, w, h);
 }
 
+std::string Frame::paint(const draw::DrawList& list, int w, int h, std::vector<uint8_t>& rgba) {
+    if (!picture_) picture_ = std::make_unique<RenderTarget>();
+    std::string why;
+    if (!picture_->resize(w, h, &why)) return why;
+    renderer_.drawTo(*picture_, list);
+    if (!renderer_.readPixels(*picture_, rgba)) return "the off-screen picture cannot be read";
+    return "";
+}
+
 bool Frame::screenshot(const std::string& path, int* w, int* h, std::string* error) {
     std::vector<uint8_t> rgba;
     int cw = 0, ch = 0;

@@ -42,6 +42,10 @@ public:
                     std::string* error = nullptr);
     // The last rendered frame as top-down RGBA rows.
     bool capture(std::vector<uint8_t>& rgba, int& w, int& h);
+    // Draws the list into an off-screen picture of w x h (render to texture) and reads it
+    // back as top-down RGBA rows, premultiplied; the frame on screen is untouched. "" or why
+    // not.
+    std::string paint(const draw::DrawList& list, int w, int h, std::vector<uint8_t>& rgba);
 
     const RenderStats& stats() const { return stats_; } // of the last render()
     Renderer& renderer() { return renderer_; }
@@ -56,6 +60,7 @@ private:
     void target();
     std::unique_ptr<Context> context_;
     Renderer renderer_;
+    std::unique_ptr<RenderTarget> picture_; // paint()'s, made on first use
     draw::DrawList last_;
     RenderStats stats_;
     bool haveFrame_ = false;

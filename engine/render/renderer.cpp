@@ -259,13 +259,96 @@ void Renderer::drawBatch(const Batch& b) {
     stats_.triangles += b.count * 2;
 }
 
-void Renderer::draw(const draw::DrawList& list) {
+// ---- render targets ------------------------------------------------------------------------
+
+RenderTarget::~RenderTarget() { release(); }
+
+void RenderTarget::release() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (tex_) glDeleteTextures(1, &tex_);
+    if (stencil_) glDeleteRenderbuffers(1, &stencil_);
+    fbo_ = tex_ = stencil_ = 0;
+    w_ = h_ = 0;
+}
+
+bool RenderTarget::resize(int w, int h, std::string* error) {
+    if (w == w_ && h == h_ && fbo_) return true;
+    release();
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    if (w <= 0 || h <= 0 || w > most || h > most) {
+        if (error)
+            *error = "a picture of " + std::to_string(w) + "x" + std::to_string(h) +
+                     " does not fit this GL (textures up to " + std::to_string(most) + " px)";
+        return false;
+    }
+    GL_CHECK(glGenTextures(1, &tex_));
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, tex_));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
+    GL_CHECK(glGenFramebuffers(1, &fbo_));
+    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, fbo_));
+    GL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex_, 0));
+    // Masks need a stencil; both GL ES 2 and WebGL 1 take an 8-bit stencil alone.
+    GL_CHECK(glGenRenderbuffers(1, &stencil_));
+    GL_CHECK(glBindRenderbuffer(GL_RENDERBUFFER, stencil_));
+    GL_CHECK(glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h));
+    GL_CHECK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                       stencil_));
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        // Some drivers take no stencil-only attachment: the picture then draws without masks.
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glDeleteRenderbuffers(1, &stencil_);
+        stencil_ = 0;
+        status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04x", status);
+        if (error) *error = std::string("the off-screen framebuffer is incomplete (") + code + ")";
+        release();
+        return false;
+    }
+    w_ = w;
+    h_ = h;
+    return true;
+}
+
+// ---- drawing -------------------------------------------------------------------------------
+
+void Renderer::draw(const draw::DrawList& list) { drawList(list, 0); }
+
+void Renderer::drawTo(RenderTarget& target, const draw::DrawList& list) {
+    if (!target.fbo_) return;
+    const int saved[8] = {fbW_, fbH_, screenW_, screenH_, viewX_, viewY_, viewW_, viewH_};
+    fbW_ = screenW_ = viewW_ = target.w_;
+    fbH_ = screenH_ = viewH_ = target.h_;
+    viewX_ = viewY_ = 0;
+    drawList(list, target.fbo_);
+    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    fbW_ = saved[0];
+    fbH_ = saved[1];
+    screenW_ = saved[2];
+    screenH_ = saved[3];
+    viewX_ = saved[4];
+    viewY_ = saved[5];
+    viewW_ = saved[6];
+    viewH_ = saved[7];
+}
+
+void Renderer::drawList(const draw::DrawList& list, unsigned framebuffer) {
     const auto started = std::chrono::steady_clock::now();
     stats_.drawCalls = stats_.triangles = 0;
     stats_.quads = static_cast<int>(list.quads.size());
     textures_.beginFrame();
 
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -353,12 +436,12 @@ void Renderer::draw(const draw::DrawList& list) {
     ++stats_.frames;
 }
 
-bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {
-    w = viewW_;
-    h = viewH_;
+namespace {
+// Reads a rectangle of the bound framebuffer (GL's bottom-left origin) as top-down rows.
+bool readRows(int left, int bottom, int w, int h, std::vector<uint8_t>& rgba) {
     std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(viewX_, viewY_, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glReadPixels(left, bottom, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     if (glGetError() != GL_NO_ERROR) return false;
     // GL rows run bottom-up; pictures run top-down.
     rgba.resize(raw.size());
@@ -367,6 +450,21 @@ bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {
         std::copy_n(raw.begin() + static_cast<long>((h - 1 - y) * row), row,
                     rgba.begin() + static_cast<long>(y * row));
     return true;
+}
+} // namespace
+
+bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {
+    w = viewW_;
+    h = viewH_;
+    return readRows(viewX_, viewY_, w, h, rgba);
+}
+
+bool Renderer::readPixels(const RenderTarget& target, std::vector<uint8_t>& rgba) const {
+    if (!target.fbo_) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo_);
+    const bool ok = readRows(0, 0, target.w_, target.h_, rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return ok;
 }
 
 } // namespace engine::render

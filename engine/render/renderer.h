@@ -8,6 +8,8 @@
 // - UI clip rectangles use the scissor box.
 // - Textures are premultiplied on upload; tint and alpha fades are vertex colours.
 // - The list's screen (logical pixels) is scaled to fit the framebuffer, centred, with bars.
+// - Render to texture: drawTo() draws a list into a RenderTarget (a texture with its own
+//   stencil), whose screen is the target's size; the window's framebuffer is left as it was.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,6 +28,30 @@ struct RenderStats {
     long long frames = 0;
 };
 
+// An off-screen picture: a colour texture (RGBA) and a stencil buffer for the masks, in one
+// framebuffer object. Needs a current context; the GL objects die with it.
+class RenderTarget {
+public:
+    RenderTarget() = default;
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    // Makes (or remakes) the picture at w x h pixels. False with the reason when the GL
+    // cannot (a size beyond the texture limit, an incomplete framebuffer).
+    bool resize(int w, int h, std::string* error = nullptr);
+    int width() const { return w_; }
+    int height() const { return h_; }
+    unsigned texture() const { return tex_; } // drawable as a GL_TEXTURE_2D, premultiplied
+    bool hasStencil() const { return stencil_ != 0; }
+
+private:
+    friend class Renderer;
+    void release();
+    unsigned fbo_ = 0, tex_ = 0, stencil_ = 0;
+    int w_ = 0, h_ = 0;
+};
+
 class Renderer {
 public:
     Renderer() = default;
@@ -40,8 +66,14 @@ public:
     void setTarget(int framebufferW, int framebufferH, int screenW, int screenH);
     void draw(const draw::DrawList& list);
 
+    // Draws the list into the target: the list's screen is the target's pixels, with no bars.
+    // The window's target (setTarget) stays as it was for the next draw().
+    void drawTo(RenderTarget& target, const draw::DrawList& list);
+
     // The game picture of the framebuffer as top-down RGBA rows (the viewport, no bars).
     bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) const;
+    // The target's picture as top-down RGBA rows, premultiplied as drawn.
+    bool readPixels(const RenderTarget& target, std::vector<uint8_t>& rgba) const;
     // Framebuffer pixel -> logical screen point (pointer input in a scaled window).
     Vec2 framebufferToScreen(Vec2 p) const;
 
@@ -62,6 +94,7 @@ private:
         int first, count; // in quads
         bool sameState(const draw::Quad& q) const;
     };
+    void drawList(const draw::DrawList& list, unsigned framebuffer);
     void appendQuads(const std::vector<draw::Quad>& quads, bool opaqueWhite);
     void batch(const std::vector<draw::Quad>& quads, int firstQuad, std::vector<Batch>& out);
     void drawBatch(const Batch& b);
