@@ -1,5 +1,7 @@
 #include "app/game_host.h"
 
+#include "app/replay.h"
+
 #include <algorithm>
 #include <thread>
 
@@ -95,18 +97,29 @@ void GameHost::followScene() {
 
 void GameHost::frame() {
     if (headless_) {
-        engine_.step(kHeadlessStep);
+        engine_.step(stepSource_ ? stepSource_() : kHeadlessStep);
         serveFrameRequests(); // draws this frame when a picture was asked for
         return;
     }
+    auto& input = engine_.system<engine::input::Input>();
+    const size_t queuedBefore = input.queued().size();
     pollWindow();
     // No faster than 60 frames a second, also where the display does not sync.
     const auto due = last_ + std::chrono::microseconds(16667);
     if (std::chrono::steady_clock::now() < due) std::this_thread::sleep_until(due);
     const auto now = std::chrono::steady_clock::now();
-    float dt = std::chrono::duration<float>(now - last_).count();
+    float dt = std::clamp(std::chrono::duration<float>(now - last_).count(), 0.0f, kLongestStep);
     last_ = now;
-    engine_.step(std::clamp(dt, 0.0f, kLongestStep));
+    if (stepSource_) {
+        dt = stepSource_();
+    } else if (recorder_) {
+        const long long frame = engine_.time().frame;
+        const auto& queued = input.queued();
+        for (size_t i = queuedBefore; i < queued.size(); ++i)
+            recorder_->touch(frame, queued[i].action, queued[i].screen);
+        recorder_->step(frame, dt);
+    }
+    engine_.step(dt);
     draw();
     serveFrameRequests();
 }
@@ -125,7 +138,8 @@ void GameHost::pollWindow() {
             engine_.requestQuit();
             continue;
         }
-        pointer_->handle(ev, *frame_, engine_.system<engine::input::Input>());
+        // A replay's touches are the recording's, not the mouse's.
+        if (!stepSource_) pointer_->handle(ev, *frame_, engine_.system<engine::input::Input>());
     }
 #endif
 }

@@ -2,6 +2,7 @@
 // clock with the window (drawing, presenting and feeding the window's pointer to the input).
 #pragma once
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ class SdlPointer;
 
 namespace app {
 
+class Recorder;
+
 class GameHost final : public driver::Host {
 public:
     // Windowed: null with the reason in *error when no window can be made.
@@ -34,6 +37,12 @@ public:
     int drawCalls() const override;
 
     bool windowClosed() const { return closed_; }
+
+    // Recording (app/replay.h): a window's frames tell it their steps and touches.
+    void setRecorder(Recorder* recorder) { recorder_ = recorder; }
+    // Replaying: every frame takes its step from here, and the window's own touches are
+    // ignored (the recording's come through the input queue).
+    void setStepSource(std::function<float()> next) { stepSource_ = std::move(next); }
 
 private:
     GameHost(engine::Engine& engine, bool headless);
@@ -54,6 +63,8 @@ private:
     std::unique_ptr<engine::render::Frame> frame_;
     std::unique_ptr<engine::render::SdlPointer> pointer_; // windowed only
     std::chrono::steady_clock::time_point last_;
+    Recorder* recorder_ = nullptr;
+    std::function<float()> stepSource_;
 };
 
 } // namespace app

@@ -2,7 +2,8 @@
 //
 //   salon [--headless] [--frames N]          the game; headless runs N frames and exits
 //   salon --drive [--headless] ...           the automation driver on stdin/stdout
-//   common: --data DIR --seed N --size WxH --scene NAME --content DIR
+//   salon --replay FILE [--window] [--data DIR] [--shots DIR]   plays a recording back
+//   common: --data DIR --seed N --size WxH --scene NAME --content DIR --record FILE
 #include <malloc.h>
 #include <unistd.h>
 
@@ -17,34 +18,34 @@
 #include "app/driver/driver.h"
 #include "app/driver/line_reader.h"
 #include "app/game_host.h"
-#include "engine/assets/catalogue.h"
+#include "app/launch.h"
+#include "app/replay.h"
 #include "engine/core/engine.h"
-#include "engine/core/scenes.h"
-#include "engine/draw/particles.h"
-#include "engine/sound/sound.h"
-#include "platform/events.h"
+#include "platform/jobs.h"
 #include "platform/platform.h"
-#if SALON_HAVE_RENDER
-#include "engine/audio/openal/openal_output.h"
-#endif
 
 namespace {
 
 void usage() {
     std::fprintf(stderr, "usage: salon [--drive] [--headless] [--data DIR] [--seed N] [--size WxH] "
-                         "[--scene NAME] [--frames N] [--content DIR]\n");
+                         "[--scene NAME] [--frames N] [--content DIR] [--record FILE]\n"
+                         "       salon --replay FILE [--window] [--data DIR] [--shots DIR]\n");
 }
 
 struct Options {
-    engine::Engine::Config config;
-    bool drive = false, headless = false;
-    std::string scene;
+    app::LaunchOptions launch;
+    bool drive = false;
     long frames = 60;
+    std::string record;
+    app::ReplayOptions replay;
+    bool window = false; // --replay in a window
 };
 
 bool parse(int argc, char** argv, Options& o) {
-    o.config.contentDir = std::string(SALON_SOURCE_DIR) + "/content";
-    o.config.dataDir = "salon-data";
+    auto& config = o.launch.config;
+    config.contentDir = app::gameContentDir();
+    config.dataDir = "salon-data";
+    bool dataGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](std::string& out) {
@@ -54,29 +55,46 @@ bool parse(int argc, char** argv, Options& o) {
         };
         std::string v;
         if (a == "--headless")
-            o.headless = true;
+            o.launch.headless = true;
         else if (a == "--drive")
             o.drive = true;
-        else if (a == "--data" && next(v))
-            o.config.dataDir = v;
-        else if (a == "--content" && next(v))
-            o.config.contentDir = v;
+        else if (a == "--window")
+            o.window = true;
+        else if (a == "--data" && next(v)) {
+            config.dataDir = v;
+            dataGiven = true;
+        } else if (a == "--content" && next(v))
+            config.contentDir = v;
         else if (a == "--seed" && next(v))
-            o.config.seed = std::strtoull(v.c_str(), nullptr, 10);
+            config.seed = std::strtoull(v.c_str(), nullptr, 10);
         else if (a == "--scene" && next(v))
-            o.scene = v;
+            o.launch.scene = v;
         else if (a == "--frames" && next(v))
             o.frames = std::strtol(v.c_str(), nullptr, 10);
+        else if (a == "--record" && next(v))
+            o.record = v;
+        else if (a == "--replay" && next(v))
+            o.replay.file = v;
+        else if (a == "--shots" && next(v))
+            o.replay.shotsDir = v;
         else if (a == "--size" && next(v)) {
             int w = 0, h = 0;
             char tail = 0;
             if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w <= 0 || h <= 0 ||
                 w > 16384 || h > 16384)
                 return false;
-            o.config.screenWidth = w;
-            o.config.screenHeight = h;
+            config.screenWidth = w;
+            config.screenHeight = h;
         } else
             return false;
+    }
+    if (!o.replay.file.empty()) {
+        // A replay takes its launch from the recording; only where it runs is chosen here.
+        if (o.drive || !o.record.empty()) return false;
+        if (dataGiven) o.replay.dataDir = config.dataDir;
+        o.replay.headless = !o.window;
+    } else if (o.window || !o.replay.shotsDir.empty()) {
+        return false;
     }
     return true;
 }
@@ -97,21 +115,8 @@ bool answer(std::FILE* out, const std::string& line) {
     return std::fflush(out) == 0 && !std::ferror(out);
 }
 
-// Scene loads, sound requests and particle plays leave the game through the one event sink.
-void connectEvents(engine::Engine& eng) {
-    eng.scenes().onActiveSceneChanged([](const std::string&, const std::string& scene) {
-        platform::events::emit("scene_load", {{"scene", scene}});
-    });
-    engine::sound::setListener([](const engine::sound::Notice& n) {
-        platform::events::emit("sound", {{"clip", n.clip}, {"source", n.source}, {"mode", n.mode}});
-    });
-    engine::draw::setParticlesListener([](const std::string& source, const char* mode) {
-        platform::events::emit("particles", {{"source", source}, {"mode", mode}});
-    });
-}
-
 // Headless: read, answer, repeat; the clock moves only when a command steps it.
-int driveHeadless(engine::Engine& eng, driver::Host& host, std::FILE* out) {
+int driveHeadless(engine::Engine& eng, driver::Host& host, std::FILE* out, app::Recorder* rec) {
     driver::Driver d(eng, host);
     driver::LineReader reader(STDIN_FILENO, driver::Driver::kMaxLineBytes);
     std::string line;
@@ -119,13 +124,13 @@ int driveHeadless(engine::Engine& eng, driver::Host& host, std::FILE* out) {
         auto r = reader.next(line);
         if (r == driver::LineReader::Result::End) break;
         const bool tooLong = r == driver::LineReader::Result::TooLong;
-        if (!answer(out, tooLong ? driver::Driver::tooLongAnswer() : d.handle(line))) break;
+        if (!answer(out, app::answerRecorded(d, eng, line, tooLong, rec))) break;
     }
     return 0;
 }
 
 // Windowed: the game runs in real time; a reader thread queues lines, answered between frames.
-int driveWindowed(engine::Engine& eng, app::GameHost& host, std::FILE* out) {
+int driveWindowed(engine::Engine& eng, app::GameHost& host, std::FILE* out, app::Recorder* rec) {
     struct Queue {
         std::mutex m;
         std::deque<std::pair<bool, std::string>> lines; // (too long, text)
@@ -158,7 +163,7 @@ int driveWindowed(engine::Engine& eng, app::GameHost& host, std::FILE* out) {
         }
         bool gone = false;
         for (auto& [tooLong, text] : batch) {
-            gone = !answer(out, tooLong ? driver::Driver::tooLongAnswer() : d.handle(text));
+            gone = !answer(out, app::answerRecorded(d, eng, text, tooLong, rec));
             if (d.quitRequested() || gone) break;
         }
         // Every line before the end of input was in this batch.
@@ -181,6 +186,13 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    if (!o.replay.file.empty()) {
+        const int status = app::replay(o.replay, stdout);
+        std::fflush(nullptr);
+        // A windowed replay's SDL and GL tear down with the process.
+        if (o.window) std::_Exit(status);
+        return status;
+    }
     std::FILE* out = nullptr;
     // A reader that goes away must not kill us before the store is flushed.
     if (o.drive) std::signal(SIGPIPE, SIG_IGN);
@@ -188,50 +200,49 @@ int main(int argc, char** argv) {
         std::perror("salon: cannot set up the answer stream");
         return 1;
     }
-    // The game's own content draws from the built atlases; fixture content (--content) keeps
-    // every asset name accepted.
-    if (o.config.contentDir == std::string(SALON_SOURCE_DIR) + "/content")
-        engine::assets::useGameAssets();
-    engine::Engine eng(o.config);
-    platform::configure({o.config.contentDir, o.config.dataDir, o.headless});
-    connectEvents(eng);
-#if SALON_HAVE_RENDER
-    // Headless runs keep the recording output: no sound card is needed or touched.
-    if (!o.headless) engine::audio::useDeviceOutput();
-#endif
-
-    // The first scene is built before the window opens, so its pages can decode while the
-    // GL context comes up.
-    try {
-        if (o.scene.empty() && !eng.scenes().catalogue().empty())
-            o.scene = eng.scenes().catalogue()[0];
-        if (!o.scene.empty()) eng.scenes().loadNow(o.scene);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "salon: %s\n", e.what());
-        return 1;
-    }
     std::string error;
-    auto host = app::GameHost::create(eng, o.headless, &error);
-    if (!host) {
+    // The recording keeps the data folder as the run finds it, before the engine reads it.
+    std::unique_ptr<app::Recorder> recorder;
+    if (!o.record.empty()) {
+        recorder = app::Recorder::open(o.record, o.launch, !o.launch.headless, &error);
+        if (!recorder) {
+            std::fprintf(stderr, "salon: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    app::Game game;
+    if (!app::launch(o.launch, game, &error)) {
         std::fprintf(stderr, "salon: %s\n", error.c_str());
         return 1;
     }
+    engine::Engine& eng = *game.engine;
+    app::GameHost& host = *game.host;
+    if (recorder) {
+        // A recorded run's clock and jobs follow its frames, so its replay can follow them.
+        platform::device().setClock([&eng, start = recorder->launchTime()] {
+            return start + static_cast<std::time_t>(eng.time().unscaledTime);
+        });
+        platform::jobs::setDeterministic(true);
+        host.setRecorder(recorder.get());
+    }
     // The game launches as on a device: its first frame runs before anything else.
-    host->frame();
+    host.frame();
 
     int status = 0;
     if (o.drive) {
-        status = o.headless ? driveHeadless(eng, *host, out) : driveWindowed(eng, *host, out);
-    } else if (o.headless) {
+        status = o.launch.headless ? driveHeadless(eng, host, out, recorder.get())
+                                   : driveWindowed(eng, host, out, recorder.get());
+    } else if (o.launch.headless) {
         for (long i = 1; i < o.frames && !eng.quitRequested(); ++i)
-            host->frame();
+            host.frame();
     } else {
-        while (!host->windowClosed() && !eng.quitRequested())
-            host->frame();
+        while (!host.windowClosed() && !eng.quitRequested())
+            host.frame();
     }
+    if (recorder) recorder->end(eng);
     eng.prefs().flush();
     platform::reset();
-    if (o.drive && !host->headless()) {
+    if (o.drive && !host.headless()) {
         // The stdin reader thread may still be blocked in read(); do not wait for it.
         std::fflush(nullptr);
         std::_Exit(status);

@@ -61,7 +61,7 @@ void SimulatedDevice::share(const std::string& file, const std::string& text,
 
 std::tm SimulatedDevice::localTime() const {
     if (fixedTime_) return *fixedTime_;
-    std::time_t now = std::time(nullptr);
+    std::time_t now = clock_ ? clock_() : std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     return local;

@@ -4,6 +4,7 @@
 // Everything that leaves the game goes out as an event (platform/events.h). Main thread only.
 #pragma once
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,9 @@ public:
 
     // Switches (driver `device`, tests).
     void setLocalTime(std::optional<std::tm> fixed) { fixedTime_ = fixed; }
+    // The wall clock (seconds since the epoch) the local time reads, unless a fixed time is
+    // set; null: the machine's. Replays run their clock from the recorded launch.
+    void setClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
     void setOnline(bool on) { online_ = on; }
     void setMemoryMB(int mb) { memoryMB_ = mb; }
     void setGraphics(std::string name) { graphics_ = std::move(name); }
@@ -92,6 +96,7 @@ private:
     std::string toastText_;
     double toastUntil_ = 0;
     std::optional<std::tm> fixedTime_;
+    std::function<std::time_t()> clock_;
 };
 
 } // namespace platform

@@ -87,6 +87,7 @@ void addFieldCommands(CommandTable& t);    // get, set, call
 void addInputCommands(CommandTable& t);    // click, tap, pointer, drag
 void addStoreCommands(CommandTable& t);    // prefs, prefs_set, prefs_delete, log, events, stats
 void addPlatformCommands(CommandTable& t); // device, ads, ad, ad_screen, app, screenshot
+void addStateCommands(CommandTable& t);    // state
 
 // ---- shared helpers -------------------------------------------------------------------
 

@@ -25,6 +25,7 @@ const CommandTable& commands() {
         addInputCommands(t);
         addStoreCommands(t);
         addPlatformCommands(t);
+        addStateCommands(t);
         return t;
     }();
     return table;

@@ -29,6 +29,14 @@ public:
     virtual int drawCalls() const = 0; // of the last drawn frame; 0 before any
 };
 
+// What `state` answers: a digest of every object, component field, static field and saved
+// value, so two runs can be compared (app/driver/state_commands.cpp says what it covers).
+struct StateSummary {
+    std::string digest;
+    long long objects = 0, components = 0;
+};
+StateSummary summarizeState(engine::Engine& engine);
+
 class Driver {
 public:
     static constexpr size_t kMaxLineBytes = 1 << 20;

@@ -191,7 +191,7 @@ void Input::frame() {
         if (auto* physics = engine_.findSystem<physics::Physics>()) physics->syncTransforms();
     auto events = std::move(queue_);
     queue_.clear();
-    for (const Event& e : events) {
+    for (const Queued& e : events) {
         switch (e.action) {
         case PointerAction::Down:
             if (held_) release(screen_); // a press without its release: end the old one

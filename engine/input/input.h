@@ -37,6 +37,12 @@ public:
     void pointerMove(Vec2 screen);
     void pointerUp(Vec2 screen);
     void queue(PointerAction action, Vec2 screen);
+    // Events queued and not applied yet, oldest first (a recorder reads what a window added).
+    struct Queued {
+        PointerAction action;
+        Vec2 screen;
+    };
+    const std::vector<Queued>& queued() const { return queue_; }
 
     bool pointerHeld() const { return held_; }
     Vec2 pointerScreen() const { return screen_; } // last known position, even after release
@@ -73,10 +79,6 @@ public:
     void frame();
 
 private:
-    struct Event {
-        PointerAction action;
-        Vec2 screen;
-    };
     struct Layer {
         PointerLayer* layer;
         int priority;
@@ -91,7 +93,7 @@ private:
 
     Engine& engine_;
     int hook_ = 0;
-    std::vector<Event> queue_;
+    std::vector<Queued> queue_;
     std::vector<Layer> layers_;
     long long layersAdded_ = 0;
     bool held_ = false;
