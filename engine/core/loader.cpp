@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <cmath>
-#include <set>
+#include <deque>
+#include <map>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/core/path.h"
@@ -14,11 +16,6 @@ namespace engine {
 using nlohmann::json;
 
 namespace {
-
-std::string keyPath(const std::string& base, const std::string& key) { return base + "." + key; }
-std::string indexPath(const std::string& base, size_t i) {
-    return base + "[" + std::to_string(i) + "]";
-}
 
 bool readNumber(const json& j, float& out) {
     if (!j.is_number()) return false;
@@ -276,30 +273,145 @@ json valueToJson(const Value& v) {
 
 // ---- building ------------------------------------------------------------------------
 
+namespace {
+
+// Where a value lies in its file, as a JSON path. The loader builds these as it walks and
+// writes one out only for a problem, so a clean file costs no path strings.
+struct Where {
+    const Where* parent = nullptr;
+    std::string_view text; // a root ("$", "$.objects") or a key below parent
+    long index = -1;       // >= 0: an index below parent
+    bool quoted = false;   // a key written in quotes (an override's object path)
+};
+
+void writeWhere(const Where& w, std::string& out) {
+    if (w.parent) writeWhere(*w.parent, out);
+    if (w.index >= 0) {
+        out += '[';
+        out += std::to_string(w.index);
+        out += ']';
+    } else if (!w.parent) {
+        out += w.text;
+    } else {
+        out += w.quoted ? ".\"" : ".";
+        out += w.text;
+        if (w.quoted) out += '"';
+    }
+}
+
+std::string written(const Where* w) {
+    std::string out;
+    if (w) writeWhere(*w, out);
+    return out;
+}
+
+const json* member(const json& j, std::string_view key) {
+    if (!j.is_object()) return nullptr;
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+
+// The keys of one object description, read in one pass.
+struct Keys {
+    const json *layout = nullptr, *templ = nullptr, *prefab = nullptr, *name = nullptr,
+               *tag = nullptr, *active = nullptr, *position = nullptr, *rotation = nullptr,
+               *scale = nullptr, *components = nullptr, *overrides = nullptr, *children = nullptr;
+    std::vector<const std::string*> unknown; // keys an object may not carry
+    bool object = false;
+};
+
+Keys keysOf(const json& desc) {
+    Keys k;
+    if (!desc.is_object()) return k;
+    k.object = true;
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
+        const std::string& key = it.key();
+        const json* v = &*it;
+        const json** slot = nullptr;
+        switch (key.size()) {
+        case 3:
+            if (key == "tag") slot = &k.tag;
+            break;
+        case 4:
+            if (key == "name") slot = &k.name;
+            break;
+        case 5:
+            if (key == "scale") slot = &k.scale;
+            break;
+        case 6:
+            if (key == "active")
+                slot = &k.active;
+            else if (key == "layout")
+                slot = &k.layout;
+            else if (key == "prefab")
+                slot = &k.prefab;
+            break;
+        case 7:
+            if (key == "comment") continue;
+            break;
+        case 8:
+            if (key == "position")
+                slot = &k.position;
+            else if (key == "rotation")
+                slot = &k.rotation;
+            else if (key == "children")
+                slot = &k.children;
+            else if (key == "template")
+                k.templ = v; // only a layout reads it
+            break;
+        case 9:
+            if (key == "overrides") slot = &k.overrides;
+            break;
+        case 10:
+            if (key == "components") slot = &k.components;
+            break;
+        }
+        if (slot)
+            *slot = v;
+        else
+            k.unknown.push_back(&key);
+    }
+    return k;
+}
+
+} // namespace
+
 struct SceneLoader::Impl {
     Engine& engine;
     PrefabLookup prefabs;
-    std::string file;
+    const std::string* file; // the scene or prefab file being read
     std::vector<std::string> errors;
-    std::vector<std::string> prefabStack;
+    std::vector<std::string_view> prefabStack;
     int depth = 0;
     size_t built = 0;
     bool overBudget = false;
 
     // Where absolute paths resolve: the scene's roots, or a prefab's root by its file name.
     struct Scope {
-        std::vector<std::pair<std::string, GameObject*>> roots;
+        std::vector<std::pair<std::string_view, GameObject*>> roots;
     };
+    // A field value is set once every object of the file exists, so references resolve.
+    // Everything it points at lives until then: the file and prefab JSON, the arenas below.
     struct PendingField {
         Component* component;
         const FieldInfo* field;
-        json value;
-        std::string where;
-        std::string file; // the scene or prefab file the value came from
-        std::shared_ptr<Scope> scope;
+        const json* value;
+        const Where* where;
+        const std::string* file; // the scene or prefab file the value came from
+        const Scope* scope;
     };
     std::vector<PendingField> pending;
     std::vector<std::string> sprites;
+    std::deque<Where> wheres;
+    std::deque<Scope> scopes;
+    std::map<std::string, std::string, std::less<>> prefabFiles; // name -> "prefabs/name.json"
+
+    const Where* at(const Where* parent, std::string_view key, bool quoted = false) {
+        return &wheres.emplace_back(Where{parent, key, -1, quoted});
+    }
+    const Where* at(const Where* parent, size_t index) {
+        return &wheres.emplace_back(Where{parent, {}, static_cast<long>(index), false});
+    }
 
     // Pictures named by a field value (a sprite, or a list of them, at any depth).
     void collectSprites(const Value& v, const FieldType& type) {
@@ -312,8 +424,8 @@ struct SceneLoader::Impl {
         }
     }
 
-    void error(const std::string& where, const std::string& what) {
-        errors.push_back(file + ": " + where + ": " + what);
+    void error(const Where* where, const std::string& what) {
+        errors.push_back(*file + ": " + written(where) + ": " + what);
     }
 
     GameObject* resolve(const std::string& path, GameObject& from, const Scope& scope) {
@@ -347,79 +459,78 @@ struct SceneLoader::Impl {
         return nullptr;
     }
 
-    void applyTransform(GameObject& o, const json& desc, const std::string& where) {
+    void applyTransform(GameObject& o, const Keys& desc, const Where* where) {
         Transform& t = o.transform();
-        if (desc.contains("position")) {
+        if (const json* p = desc.position) {
             Vec3 v;
-            if (readVec(desc["position"], v, t.localPosition().z))
+            if (readVec(*p, v, t.localPosition().z))
                 t.setLocalPosition(v);
             else
-                error(keyPath(where, "position"), "expected [x, y] or [x, y, z]");
+                error(at(where, "position"), "expected [x, y] or [x, y, z]");
         }
-        if (desc.contains("rotation")) {
-            const json& r = desc["rotation"];
+        if (const json* r = desc.rotation) {
             Vec3 v;
             float z;
-            if (readNumber(r, z))
+            if (readNumber(*r, z))
                 t.setLocalEulerAngles({0, 0, z});
-            else if (readVec(r, v, 0))
+            else if (readVec(*r, v, 0))
                 t.setLocalEulerAngles(v);
             else
-                error(keyPath(where, "rotation"), "expected an angle or [x, y, z] in degrees");
+                error(at(where, "rotation"), "expected an angle or [x, y, z] in degrees");
         }
-        if (desc.contains("scale")) {
-            const json& s = desc["scale"];
+        if (const json* s = desc.scale) {
             Vec3 v;
             float u;
-            if (readNumber(s, u))
+            if (readNumber(*s, u))
                 t.setLocalScale({u, u, u});
-            else if (readVec(s, v, 1))
+            else if (readVec(*s, v, 1))
                 t.setLocalScale(v);
             else
-                error(keyPath(where, "scale"), "expected a number or [x, y] or [x, y, z]");
+                error(at(where, "scale"), "expected a number or [x, y] or [x, y, z]");
         }
     }
 
-    void applyHeader(GameObject& o, const json& desc, const std::string& where) {
-        if (desc.contains("name")) {
-            if (desc["name"].is_string())
-                o.setName(desc["name"].get<std::string>());
-            else
-                error(keyPath(where, "name"), "expected a string");
+    void applyHeader(GameObject& o, const Keys& desc, const Where* where) {
+        if (const json* name = desc.name) {
+            if (!name->is_string())
+                error(at(where, "name"), "expected a string");
+            else if (o.name() != name->get_ref<const std::string&>())
+                o.setName(name->get<std::string>());
         }
-        if (desc.contains("tag")) {
-            if (desc["tag"].is_string())
-                o.setTag(desc["tag"].get<std::string>());
+        if (const json* tag = desc.tag) {
+            if (tag->is_string())
+                o.setTag(tag->get<std::string>());
             else
-                error(keyPath(where, "tag"), "expected a string");
+                error(at(where, "tag"), "expected a string");
         }
-        if (desc.contains("active")) {
-            if (desc["active"].is_boolean()) {
-                o.activeSelf_ = desc["active"].get<bool>();
+        if (const json* active = desc.active) {
+            if (active->is_boolean()) {
+                o.activeSelf_ = active->get<bool>();
                 o.refreshActive();
             } else
-                error(keyPath(where, "active"), "expected true or false");
+                error(at(where, "active"), "expected true or false");
         }
         applyTransform(o, desc, where);
     }
 
-    void applyComponents(GameObject& o, const json& list, const std::string& where,
-                         const std::shared_ptr<Scope>& scope, bool merge) {
+    void applyComponents(GameObject& o, const json& list, const Where* where, const Scope& scope,
+                         bool merge) {
         if (!list.is_array()) {
             error(where, "expected a list of components");
             return;
         }
         for (size_t i = 0; i < list.size(); ++i) {
             const json& c = list[i];
-            const std::string cw = indexPath(where, i);
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            const Where* cw = at(where, i);
+            const json* typeValue = member(c, "type");
+            if (!typeValue || !typeValue->is_string()) {
                 error(cw, "a component needs a \"type\"");
                 continue;
             }
-            const std::string typeName = c["type"].get<std::string>();
+            const std::string& typeName = typeValue->get_ref<const std::string&>();
             const TypeInfo* type = types::find(typeName);
             if (!type) {
-                error(keyPath(cw, "type"), "unknown component \"" + typeName + "\"");
+                error(at(cw, "type"), "unknown component \"" + typeName + "\"");
                 continue;
             }
             Component* comp = nullptr;
@@ -429,7 +540,7 @@ struct SceneLoader::Impl {
                 comp = o.getComponent(*type);
             if (!comp) {
                 if (!type->create) {
-                    error(keyPath(cw, "type"), "component \"" + typeName + "\" cannot be added");
+                    error(at(cw, "type"), "component \"" + typeName + "\" cannot be added");
                     continue;
                 }
                 comp = o.addComponent(*type);
@@ -440,23 +551,23 @@ struct SceneLoader::Impl {
                     if (value.is_boolean())
                         comp->enabled_ = value.get<bool>();
                     else
-                        error(keyPath(cw, key), "expected true or false");
+                        error(at(cw, key), "expected true or false");
                     continue;
                 }
                 const FieldInfo* f = type->findField(key);
                 if (!f) {
-                    error(keyPath(cw, key), "unknown field \"" + key + "\" on " + typeName);
+                    error(at(cw, key), "unknown field \"" + key + "\" on " + typeName);
                     continue;
                 }
-                pending.push_back({comp, f, value, keyPath(cw, key), file, scope});
+                pending.push_back({comp, f, &value, at(cw, key), file, &scope});
             }
         }
     }
 
     // Builds one object desc (plain, prefab instance or layout) under parent.
-    void buildSpec(const json& desc, GameObject* parent, const std::string& where,
-                   const std::shared_ptr<Scope>& scope, std::vector<GameObject*>& out) {
-        if (!desc.is_object()) {
+    void buildSpec(const Keys& desc, GameObject* parent, const Where* where, const Scope& scope,
+                   std::vector<GameObject*>& out) {
+        if (!desc.object) {
             error(where, "expected an object");
             return;
         }
@@ -474,27 +585,26 @@ struct SceneLoader::Impl {
         --depth;
     }
 
-    void buildOne(const json& desc, GameObject* parent, const std::string& where,
-                  const std::shared_ptr<Scope>& scope, std::vector<GameObject*>& out) {
-        if (desc.contains("layout")) {
+    void buildOne(const Keys& desc, GameObject* parent, const Where* where, const Scope& scope,
+                  std::vector<GameObject*>& out) {
+        if (desc.layout) {
             buildLayout(desc, parent, where, scope, out);
             return;
         }
         GameObject* o = nullptr;
-        if (desc.contains("prefab")) {
-            o = buildPrefab(desc, parent, where);
+        if (const json* prefab = desc.prefab) {
+            o = buildPrefab(*prefab, parent, where);
             if (!o) return;
             applyHeader(*o, desc, where);
-            if (desc.contains("components"))
-                applyComponents(*o, desc["components"], keyPath(where, "components"), scope, true);
-            if (desc.contains("overrides")) {
-                const json& ov = desc["overrides"];
-                if (!ov.is_object())
-                    error(keyPath(where, "overrides"), "expected an object");
+            if (const json* list = desc.components)
+                applyComponents(*o, *list, at(where, "components"), scope, true);
+            if (const json* ov = desc.overrides) {
+                const Where* ovw = at(where, "overrides");
+                if (!ov->is_object())
+                    error(ovw, "expected an object");
                 else
-                    for (auto& [p, part] : ov.items()) {
-                        const std::string ow =
-                            keyPath(keyPath(where, "overrides"), "\"" + p + "\"");
+                    for (auto& [p, part] : ov->items()) {
+                        const Where* ow = at(ovw, p, true);
                         GameObject* target = o->findChild(p);
                         if (!target) {
                             error(ow, "no object \"" + p + "\" inside the prefab");
@@ -504,83 +614,90 @@ struct SceneLoader::Impl {
                             error(ow, "expected an object");
                             continue;
                         }
-                        applyHeader(*target, part, ow);
-                        if (part.contains("components"))
-                            applyComponents(*target, part["components"], keyPath(ow, "components"),
-                                            scope, true);
+                        applyHeader(*target, keysOf(part), ow);
+                        if (const json* list = member(part, "components"))
+                            applyComponents(*target, *list, at(ow, "components"), scope, true);
                     }
             }
         } else {
-            std::string name = "GameObject";
-            if (desc.contains("name") && desc["name"].is_string())
-                name = desc["name"].get<std::string>();
-            o = &engine.createObject(name, parent);
+            const json* name = desc.name;
+            o = &engine.createObject(name && name->is_string() ? name->get_ref<const std::string&>()
+                                                               : std::string("GameObject"),
+                                     parent);
             ++built;
             applyHeader(*o, desc, where);
-            if (desc.contains("components"))
-                applyComponents(*o, desc["components"], keyPath(where, "components"), scope, false);
+            if (const json* list = desc.components)
+                applyComponents(*o, *list, at(where, "components"), scope, false);
         }
-        if (desc.contains("children")) {
-            const json& ch = desc["children"];
-            if (!ch.is_array())
-                error(keyPath(where, "children"), "expected a list");
+        if (const json* ch = desc.children) {
+            const Where* cw = at(where, "children");
+            if (!ch->is_array())
+                error(cw, "expected a list");
             else {
                 std::vector<GameObject*> ignored;
-                for (size_t i = 0; i < ch.size(); ++i)
-                    buildSpec(ch[i], o, indexPath(keyPath(where, "children"), i), scope, ignored);
+                for (size_t i = 0; i < ch->size(); ++i)
+                    buildSpec(keysOf((*ch)[i]), o, at(cw, i), scope, ignored);
             }
         }
-        for (auto& [key, v] : desc.items()) {
-            static const std::set<std::string> known = {
-                "name",       "tag",      "active", "position",  "rotation", "scale",
-                "components", "children", "prefab", "overrides", "comment"};
-            if (!known.count(key)) error(keyPath(where, key), "unknown key \"" + key + "\"");
-        }
+        for (const std::string* key : desc.unknown)
+            error(at(where, *key), "unknown key \"" + *key + "\"");
         out.push_back(o);
     }
 
-    GameObject* buildPrefab(const json& desc, GameObject* parent, const std::string& where) {
-        if (!desc["prefab"].is_string()) {
-            error(keyPath(where, "prefab"), "expected a prefab name");
+    const std::string* prefabFileName(const std::string& name) {
+        auto it = prefabFiles.find(name);
+        if (it == prefabFiles.end())
+            it = prefabFiles.emplace(name, "prefabs/" + name + ".json").first;
+        return &it->second;
+    }
+
+    GameObject* buildPrefab(const json& prefab, GameObject* parent, const Where* where) {
+        if (!prefab.is_string()) {
+            error(at(where, "prefab"), "expected a prefab name");
             return nullptr;
         }
-        const std::string name = desc["prefab"].get<std::string>();
+        const std::string& name = prefab.get_ref<const std::string&>();
         for (auto& p : prefabStack)
             if (p == name) {
-                error(keyPath(where, "prefab"), "prefab \"" + name + "\" contains itself");
+                error(at(where, "prefab"), "prefab \"" + name + "\" contains itself");
                 return nullptr;
             }
         const json* file = prefabs ? prefabs(name) : nullptr;
         if (!file) {
-            error(keyPath(where, "prefab"), "unknown prefab \"" + name + "\"");
+            error(at(where, "prefab"), "unknown prefab \"" + name + "\"");
             return nullptr;
         }
-        const bool wrapped = file->is_object() && file->contains("objects") &&
-                             (*file)["objects"].is_array() && (*file)["objects"].size() == 1;
-        const json& root = wrapped ? (*file)["objects"][0] : *file;
-        const std::string rootWhere = wrapped ? "$.objects[0]" : "$";
-        if (root.is_object() && root.contains("layout")) {
-            error(keyPath(where, "prefab"), "prefab \"" + name + "\" has a layout as its root");
+        const json* objects = member(*file, "objects");
+        const bool wrapped = objects && objects->is_array() && objects->size() == 1;
+        const json& root = wrapped ? (*objects)[0] : *file;
+        static const Where wrappedRoot{nullptr, "$.objects[0]"}, plainRoot{nullptr, "$"};
+        if (member(root, "layout")) {
+            error(at(where, "prefab"), "prefab \"" + name + "\" has a layout as its root");
             return nullptr;
         }
         prefabStack.push_back(name);
-        const std::string saved = this->file;
-        this->file = "prefabs/" + name + ".json";
-        auto scope = std::make_shared<Scope>();
+        const std::string* saved = this->file;
+        this->file = prefabFileName(name);
+        Scope& scope = scopes.emplace_back();
         std::vector<GameObject*> made;
-        buildSpec(root, parent, rootWhere, scope, made);
-        if (!made.empty())
-            scope->roots.emplace_back(stringAt(root, "name", "GameObject"), made.front());
+        buildSpec(keysOf(root), parent, wrapped ? &wrappedRoot : &plainRoot, scope, made);
+        if (!made.empty()) {
+            const json* rootName = member(root, "name");
+            scope.roots.emplace_back(rootName && rootName->is_string()
+                                         ? std::string_view(rootName->get_ref<const std::string&>())
+                                         : std::string_view("GameObject"),
+                                     made.front());
+        }
         this->file = saved;
         prefabStack.pop_back();
         return made.empty() ? nullptr : made.front();
     }
 
-    void buildLayout(const json& desc, GameObject* parent, const std::string& where,
-                     const std::shared_ptr<Scope>& scope, std::vector<GameObject*>& out) {
+    void buildLayout(const Keys& desc, GameObject* parent, const Where* where, const Scope& scope,
+                     std::vector<GameObject*>& out) {
         if (overBudget) return;
-        const json& L = desc["layout"];
-        const std::string lw = keyPath(where, "layout");
+        const json& L = *desc.layout;
+        const Where* lw = at(where, "layout");
         if (!L.is_object() || !L.contains("kind") || !L["kind"].is_string()) {
             error(lw, "a layout needs a \"kind\" (row, grid, ring, polyline, points)");
             return;
@@ -590,20 +707,19 @@ struct SceneLoader::Impl {
         auto vec = [&](const char* key, Vec3 fallback) {
             Vec3 v = fallback;
             if (L.contains(key) && !readVec(L[key], v, fallback.z))
-                error(keyPath(lw, key), "expected a vector");
+                error(at(lw, key), "expected a vector");
             return v;
         };
         auto num = [&](const char* key, float fallback) {
             float v = fallback;
-            if (L.contains(key) && !readNumber(L[key], v))
-                error(keyPath(lw, key), "expected a number");
+            if (L.contains(key) && !readNumber(L[key], v)) error(at(lw, key), "expected a number");
             return v;
         };
         auto whole = [&](const char* key, int fallback, int lo, int hi) {
             float v = num(key, static_cast<float>(fallback));
             if (v < static_cast<float>(lo) || v > static_cast<float>(hi) || std::floor(v) != v) {
-                error(keyPath(lw, key), "expected a whole number from " + std::to_string(lo) +
-                                            " to " + std::to_string(hi));
+                error(at(lw, key), "expected a whole number from " + std::to_string(lo) + " to " +
+                                       std::to_string(hi));
                 return -1;
             }
             return static_cast<int>(v);
@@ -639,14 +755,14 @@ struct SceneLoader::Impl {
         } else if (kind == "polyline" || kind == "points") {
             std::vector<Vec3> pts;
             if (!L.contains("points") || !L["points"].is_array())
-                error(keyPath(lw, "points"), "expected a list of points");
+                error(at(lw, "points"), "expected a list of points");
             else
                 for (size_t i = 0; i < L["points"].size(); ++i) {
                     Vec3 v;
                     if (readVec(L["points"][i], v, 0))
                         pts.push_back(v);
                     else
-                        error(indexPath(keyPath(lw, "points"), i), "expected a point");
+                        error(at(at(lw, "points"), i), "expected a point");
                 }
             if (kind == "points")
                 points = pts;
@@ -667,52 +783,71 @@ struct SceneLoader::Impl {
                 for (int i = 0; i < count; ++i)
                     points.push_back(pts[0]);
         } else {
-            error(keyPath(lw, "kind"), "unknown layout \"" + kind + "\"");
+            error(at(lw, "kind"), "unknown layout \"" + kind + "\"");
             return;
         }
         if (points.size() > static_cast<size_t>(kMaxLayoutCount)) {
-            error(keyPath(lw, "points"),
-                  "more than " + std::to_string(kMaxLayoutCount) + " points");
+            error(at(lw, "points"), "more than " + std::to_string(kMaxLayoutCount) + " points");
             return;
         }
-        json item;
-        if (desc.contains("prefab"))
-            item["prefab"] = desc["prefab"];
-        else if (desc.contains("template") && desc["template"].is_object())
-            item = desc["template"];
-        else {
+        // Each instance is the prefab or the template with the keys the layout hands on, its
+        // name from the pattern and its point as position.
+        const json* prefab = desc.prefab;
+        if (!prefab && !(desc.templ && desc.templ->is_object())) {
             error(where, "a layout needs a \"prefab\" or a \"template\"");
             return;
         }
-        for (const char* k :
-             {"components", "overrides", "tag", "active", "rotation", "scale", "children"})
-            if (desc.contains(k)) item[k] = desc[k];
-        const std::string pattern = stringAt(desc, "name", stringAt(item, "name", "{i}"));
+        // An instance is the template (or the prefab) with the keys the layout hands on, its
+        // name from the pattern and its point as position.
+        Keys item = prefab ? Keys{} : keysOf(*desc.templ);
+        item.object = true;
+        if (prefab) item.prefab = prefab;
+        for (auto [to, from] : {std::pair{&item.components, desc.components},
+                                {&item.overrides, desc.overrides},
+                                {&item.tag, desc.tag},
+                                {&item.active, desc.active},
+                                {&item.rotation, desc.rotation},
+                                {&item.scale, desc.scale},
+                                {&item.children, desc.children}})
+            if (from) *to = from;
+        const json* patternValue = desc.name && desc.name->is_string() ? desc.name : item.name;
+        const std::string pattern = patternValue && patternValue->is_string()
+                                        ? patternValue->get<std::string>()
+                                        : std::string("{i}");
+        json name, position = json::array({0.0f, 0.0f, 0.0f});
+        item.name = &name;
+        item.position = &position;
         for (size_t i = 0; i < points.size() && !overBudget; ++i) {
-            json one = item;
             std::string nm = pattern;
             for (auto p = nm.find("{i}"); p != std::string::npos; p = nm.find("{i}"))
                 nm.replace(p, 3, std::to_string(i));
-            one["name"] = nm;
-            one["position"] = json::array({points[i].x, points[i].y, points[i].z});
-            buildSpec(one, parent, indexPath(lw, i), scope, out);
+            name = std::move(nm);
+            position[0] = points[i].x;
+            position[1] = points[i].y;
+            position[2] = points[i].z;
+            buildSpec(item, parent, at(lw, i), scope, out);
         }
     }
 
     void applyPending() {
+        const PendingField* current = nullptr;
+        const std::function<GameObject*(const std::string&)> resolver =
+            [&](const std::string& path) {
+                return resolve(path, current->component->gameObject(), *current->scope);
+            };
+        std::vector<std::string> skipped;
         for (auto& p : pending) {
-            GameObject& from = p.component->gameObject();
-            auto resolver = [&](const std::string& path) { return resolve(path, from, *p.scope); };
+            current = &p;
             try {
-                std::vector<std::string> skipped;
-                Value v = jsonToValue(p.value, p.field->type, resolver, &skipped);
+                skipped.clear();
+                Value v = jsonToValue(*p.value, p.field->type, resolver, &skipped);
                 collectSprites(v, p.field->type);
                 for (auto& why : skipped)
-                    errors.push_back(p.file + ": " + p.where + why);
+                    errors.push_back(*p.file + ": " + written(p.where) + why);
                 p.field->set(p.component, v);
             } catch (const std::exception& e) {
                 // A list element's problem names the element: "...numbers[1]: what".
-                std::string where = p.where, what = e.what();
+                std::string where = written(p.where), what = e.what();
                 if (what.rfind('[', 0) == 0) {
                     auto end = what.find("]: ");
                     if (end != std::string::npos) {
@@ -720,7 +855,7 @@ struct SceneLoader::Impl {
                         what = what.substr(end + 3);
                     }
                 }
-                errors.push_back(p.file + ": " + where + ": " + what);
+                errors.push_back(*p.file + ": " + where + ": " + what);
             }
         }
         pending.clear();
@@ -731,24 +866,26 @@ SceneLoader::SceneLoader(Engine& engine, PrefabLookup prefabs)
     : engine_(engine), prefabs_(std::move(prefabs)) {}
 
 LoadResult SceneLoader::build(const json& file, const std::string& fileName, GameObject* parent) {
-    Impl impl{engine_, prefabs_, fileName, {}, {}};
+    Impl impl{engine_, prefabs_, &fileName, {}, {}};
     LoadResult result;
     if (!file.is_object() || !file.contains("objects") || !file["objects"].is_array()) {
         result.errors.push_back(fileName + ": $: a scene file is {\"objects\": [...]}");
         return result;
     }
     engine_.beginBuild();
-    auto scope = std::make_shared<Impl::Scope>();
+    Impl::Scope& scope = impl.scopes.emplace_back();
     const json& objects = file["objects"];
+    static const Where objectsRoot{nullptr, "$.objects"};
     for (size_t i = 0; i < objects.size(); ++i) {
         std::vector<GameObject*> made;
+        const Where* where = impl.at(&objectsRoot, i);
         try {
-            impl.buildSpec(objects[i], nullptr, indexPath("$.objects", i), scope, made);
+            impl.buildSpec(keysOf(objects[i]), nullptr, where, scope, made);
         } catch (const std::exception& e) {
-            impl.error(indexPath("$.objects", i), e.what());
+            impl.error(where, e.what());
         }
         for (auto* o : made) {
-            scope->roots.emplace_back(o->name(), o);
+            scope.roots.emplace_back(o->name(), o);
             result.roots.push_back(o);
         }
     }

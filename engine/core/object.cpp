@@ -238,22 +238,30 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
 
 GameObject* GameObject::findChild(const std::string& relativePath) const {
     const GameObject* cur = this;
+    const std::string_view all(relativePath);
     size_t start = 0;
-    while (cur && start <= relativePath.size()) {
-        size_t slash = relativePath.find('/', start);
-        std::string seg = relativePath.substr(start, slash == std::string::npos ? std::string::npos
-                                                                                : slash - start);
+    while (cur && start <= all.size()) {
+        const size_t slash = all.find('/', start);
+        const std::string_view seg = all.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        // A plain name needs no parse (and no copy); "Name[k]" does.
+        std::string_view name = seg;
+        int index = 0;
         path::Segment at;
-        if (!path::parseSegment(seg, at)) return nullptr;
+        if (!seg.empty() && seg.back() == ']') {
+            if (!path::parseSegment(seg, at)) return nullptr;
+            name = at.name;
+            index = at.index;
+        }
         const GameObject* next = nullptr;
         int seen = 0;
         for (auto& c : cur->children_)
-            if (c->name_ == at.name && seen++ == at.index) {
+            if (c->name_ == name && seen++ == index) {
                 next = c.get();
                 break;
             }
         cur = next;
-        if (slash == std::string::npos) break;
+        if (slash == std::string_view::npos) break;
         start = slash + 1;
     }
     return const_cast<GameObject*>(cur);

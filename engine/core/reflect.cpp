@@ -1,6 +1,7 @@
 #include "engine/core/reflect.h"
 
 #include <map>
+#include <unordered_map>
 
 #include "engine/core/engine.h"
 
@@ -94,11 +95,19 @@ std::map<std::string, TypeInfo*>& registry() {
     static std::map<std::string, TypeInfo*> r;
     return r;
 }
+// The loader asks once per component it builds: a hashed index beside the ordered list.
+std::unordered_map<std::string, TypeInfo*>& index() {
+    static std::unordered_map<std::string, TypeInfo*> i;
+    return i;
+}
 } // namespace
-void add(TypeInfo* type) { registry()[type->name] = type; }
+void add(TypeInfo* type) {
+    registry()[type->name] = type;
+    index()[type->name] = type;
+}
 const TypeInfo* find(const std::string& name) {
-    auto it = registry().find(name);
-    return it == registry().end() ? nullptr : it->second;
+    auto it = index().find(name);
+    return it == index().end() ? nullptr : it->second;
 }
 std::vector<const TypeInfo*> all() {
     std::vector<const TypeInfo*> out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "engine/core/engine.h"
@@ -12,8 +13,9 @@ namespace engine {
 
 struct Scenes::Impl {
     std::map<std::string, nlohmann::json> registeredScenes, registeredPrefabs;
-    std::map<std::string, nlohmann::json> fileCache; // "scenes/x" or "prefabs/x"
-    std::map<std::string, bool> missing;
+    std::map<std::string, nlohmann::json, std::less<>> fileCache; // "scenes/x" or "prefabs/x"
+    std::map<std::string, bool, std::less<>> missing;
+    std::map<std::string, const nlohmann::json*, std::less<>> prefabs; // read, by name
 };
 
 Scenes::Scenes(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {}
@@ -54,20 +56,24 @@ void Scenes::registerPrefab(const std::string& name, const nlohmann::json& file)
     impl_->registeredPrefabs[name] = file;
 }
 
-static const nlohmann::json* readCached(std::map<std::string, nlohmann::json>& cache,
-                                        std::map<std::string, bool>& missing,
-                                        const std::string& path, const std::string& key) {
+// The parsed file under `key` ("scenes/x" or "prefabs/x"), read from contentDir on first use.
+static const nlohmann::json* readCached(std::map<std::string, nlohmann::json, std::less<>>& cache,
+                                        std::map<std::string, bool, std::less<>>& missing,
+                                        const std::string& contentDir, const std::string& key) {
     auto it = cache.find(key);
     if (it != cache.end()) return &it->second;
     if (missing.count(key)) return nullptr;
-    std::ifstream in(path);
+    const std::string path = contentDir + "/" + key + ".json";
+    // Read whole, then parsed from memory: the parser reads a stream a character at a time.
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         missing[key] = true;
         return nullptr;
     }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
         auto& slot = cache[key];
-        slot = nlohmann::json::parse(in);
+        slot = nlohmann::json::parse(text);
         return &slot;
     } catch (const std::exception& e) {
         cache.erase(key);
@@ -81,17 +87,20 @@ const nlohmann::json* Scenes::sceneFile(const std::string& name) {
     auto it = impl_->registeredScenes.find(name);
     if (it != impl_->registeredScenes.end()) return &it->second;
     if (engine_.config().contentDir.empty()) return nullptr;
-    return readCached(impl_->fileCache, impl_->missing,
-                      engine_.config().contentDir + "/scenes/" + name + ".json", "scenes/" + name);
+    return readCached(impl_->fileCache, impl_->missing, engine_.config().contentDir,
+                      "scenes/" + name);
 }
 
 const nlohmann::json* Scenes::prefabFile(const std::string& name) {
     auto it = impl_->registeredPrefabs.find(name);
     if (it != impl_->registeredPrefabs.end()) return &it->second;
     if (engine_.config().contentDir.empty()) return nullptr;
-    return readCached(impl_->fileCache, impl_->missing,
-                      engine_.config().contentDir + "/prefabs/" + name + ".json",
-                      "prefabs/" + name);
+    // Asked once per instance: the parsed prefab by its name, without building its key.
+    if (auto p = impl_->prefabs.find(name); p != impl_->prefabs.end()) return p->second;
+    const nlohmann::json* file = readCached(impl_->fileCache, impl_->missing,
+                                            engine_.config().contentDir, "prefabs/" + name);
+    if (file) impl_->prefabs.emplace(name, file);
+    return file;
 }
 
 void Scenes::load(const std::string& name) {
