@@ -7,8 +7,7 @@
 #include <emscripten/fetch.h>
 #else
 #include <curl/curl.h>
-
-#include <mutex>
+#include <dlfcn.h>
 #endif
 
 namespace platform {
@@ -62,36 +61,81 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->job->cancelled ? 1 : 0;
 }
 
+// libcurl is opened on the first request, not at launch: a run that asks nothing of the
+// network (headless runs, a game offline) maps neither it nor its TLS and login libraries.
+struct Curl {
+    CURLcode (*globalInit)(long) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*perform)(CURL*) = nullptr;
+    CURLcode (*getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*cleanup)(CURL*) = nullptr;
+    const char* (*strerror)(CURLcode) = nullptr;
+    std::string error; // why requests cannot run; empty when they can
+};
+
+template <typename F> bool symbol(void* lib, const char* name, F& out) {
+    void* p = ::dlsym(lib, name);
+    static_assert(sizeof(p) == sizeof(out));
+    std::memcpy(&out, &p, sizeof(out)); // a function's address, as dlsym hands it out
+    return p != nullptr;
+}
+
+const Curl& curl() {
+    static const Curl lib = [] {
+        Curl c;
+        void* h = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            const char* why = ::dlerror();
+            c.error = std::string("cannot start a web request: ") + (why ? why : "no libcurl");
+            return c;
+        }
+        if (!(symbol(h, "curl_global_init", c.globalInit) &&
+              symbol(h, "curl_easy_init", c.easyInit) && symbol(h, "curl_easy_setopt", c.setopt) &&
+              symbol(h, "curl_easy_perform", c.perform) &&
+              symbol(h, "curl_easy_getinfo", c.getinfo) &&
+              symbol(h, "curl_easy_cleanup", c.cleanup) &&
+              symbol(h, "curl_easy_strerror", c.strerror))) {
+            c.error = "cannot start a web request: this libcurl lacks a function it needs";
+            return c;
+        }
+        if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            c.error = "cannot start a web request: libcurl did not start";
+        return c;
+    }();
+    return lib;
+}
+
 HttpResponse perform(const HttpRequest& req, const jobs::State& job) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     HttpResponse r;
+    const Curl& lib = curl();
+    CURL* c = lib.error.empty() ? lib.easyInit() : nullptr;
+    if (!c) {
+        r.networkError = true;
+        r.error = lib.error.empty() ? "cannot start a web request" : lib.error;
+        return r;
+    }
     Transfer t;
     t.maxBytes = req.maxBytes;
     t.job = &job;
-    CURL* c = curl_easy_init();
-    if (!c) {
-        r.networkError = true;
-        r.error = "cannot start a web request";
-        return r;
-    }
-    curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, req.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(req.maxRedirects));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(req.connectSeconds * 1000));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(req.totalSeconds * 1000));
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(req.maxBytes));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    const CURLcode rc = curl_easy_perform(c);
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
-    curl_easy_cleanup(c);
+    // Each option with the argument type libcurl reads for it (long, curl_off_t, pointer).
+    lib.setopt(c, CURLOPT_URL, req.url.c_str());
+    lib.setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib.setopt(c, CURLOPT_FOLLOWLOCATION, req.maxRedirects > 0 ? 1L : 0L);
+    lib.setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(req.maxRedirects));
+    lib.setopt(c, CURLOPT_NOSIGNAL, 1L);
+    lib.setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(req.connectSeconds * 1000));
+    lib.setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(req.totalSeconds * 1000));
+    lib.setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(req.maxBytes));
+    lib.setopt(c, CURLOPT_WRITEFUNCTION, onData);
+    lib.setopt(c, CURLOPT_WRITEDATA, static_cast<void*>(&t));
+    lib.setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    lib.setopt(c, CURLOPT_XFERINFODATA, static_cast<void*>(&t));
+    lib.setopt(c, CURLOPT_NOPROGRESS, 0L);
+    const CURLcode rc = lib.perform(c);
+    lib.getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+    lib.cleanup(c);
     if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
         r.networkError = true;
         r.error = tooLarge(req.maxBytes);
@@ -100,7 +144,7 @@ HttpResponse perform(const HttpRequest& req, const jobs::State& job) {
         r.error = "the request was cancelled";
     } else if (rc != CURLE_OK) {
         r.networkError = true;
-        r.error = curl_easy_strerror(rc);
+        r.error = lib.strerror(rc);
     } else if (r.status < 200 || r.status > 299) {
         r.error = "HTTP status " + std::to_string(r.status);
     } else {
