@@ -25,11 +25,13 @@ LINE = f'stroke="{INK}" stroke-width="4" stroke-linejoin="round" stroke-linecap=
 written = []
 
 
-def save(name, w, h, body, vb=None):
-    """name is the sprite name (path under content/art without .svg)."""
+def save(name, w, h, body, vb=None, hints=""):
+    """name is the sprite name (path under content/art without .svg); hints are data-*
+    attributes for the packer (tools/art/README.md)."""
     vb = vb or f"0 0 {w} {h}"
+    hints = f" {hints}" if hints else ""
     text = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
-            f'viewBox="{vb}">\n{body.strip()}\n</svg>\n')
+            f'viewBox="{vb}"{hints}>\n{body.strip()}\n</svg>\n')
     path = os.path.join(ROOT, name + ".svg")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
@@ -288,7 +290,9 @@ def front_body(c):
 
 
 def character_front(i, c):
-    save(f"characters/char{i}_front", CW, CH, front_body(c))
+    # A screen shows one character (the entry screen three): each one's views are pages
+    # of their own, loaded when drawn.
+    save(f"characters/char{i}_front", CW, CH, front_body(c), hints=f'data-page="char{i}"')
 
 
 def hair_shine(c):
@@ -320,7 +324,7 @@ def character_back(i, c):
         body += extra
     elif style == "wavy":
         body += flower(300, 170)
-    save(f"characters/char{i}_back", CW, CH, body)
+    save(f"characters/char{i}_back", CW, CH, body, hints=f'data-page="char{i}_back"')
 
 
 def character_lids(i, c):
@@ -328,7 +332,7 @@ def character_lids(i, c):
     lid = lambda x: (ellipse(x, 30, 25, 29, c["skin"], 'stroke="none"')
                      + path(f"M{x - 22},{30} Q{x},{48} {x + 22},{30}", "none")
                      + path(f"M{x - 20},{36} L{x - 28},{44} M{x + 20},{36} L{x + 28},{44}", "none"))
-    save(f"characters/char{i}_lids", 150, 60, g(lid(30) + lid(120)))
+    save(f"characters/char{i}_lids", 150, 60, g(lid(30) + lid(120)), hints=f'data-page="char{i}"')
 
 
 def eyes():

@@ -38,9 +38,11 @@ STYLE_HAIR, STYLE_SHADE, STYLE_LIGHT = "#f4f1f0", "#b9aca8", "#e4dcd9"
 FRONT_STYLES = ["long", "curly", "bob", "side"]
 
 
-def svg_text(w, h, body, box=None, scale=None, pivot=None):
+def svg_text(w, h, body, box=None, scale=None, pivot=None, page=None):
     x0, y0, bw, bh = box or (0, 0, w, h)
     attrs = ""
+    if page:
+        attrs += f' data-page="{page}"'
     if scale:
         attrs += f' data-scale="{scale}"'
     if pivot:
@@ -49,12 +51,14 @@ def svg_text(w, h, body, box=None, scale=None, pivot=None):
             f'viewBox="{x0} {y0} {bw} {bh}"{attrs}>\n{body.strip()}\n</svg>\n')
 
 
-def save(name, w, h, body, scale=None, pivot=None):
+def save(name, w, h, body, scale=None, pivot=None, page=None):
     """A picture of the studio. Large ones (scale given) are cropped to what they draw, with
-    the pivot moved so they still line up with the 440x560 canvas they were drawn on."""
+    the pivot moved so they still line up with the 440x560 canvas they were drawn on. page
+    names the set of pictures it shares pages with (one character's own pictures: the
+    studio shows one character, so the others' pages are never loaded)."""
     p = os.path.join(HERE, "studio", name + ".svg")
     os.makedirs(os.path.dirname(p), exist_ok=True)
-    text = svg_text(w, h, body, scale=scale, pivot=pivot)
+    text = svg_text(w, h, body, scale=scale, pivot=pivot, page=page)
     if scale:
         px, py = pivot or (0.5, 0.5)
         anchor = (px * w, (1 - py) * h)  # the pivot in canvas pixels from the top left
@@ -64,7 +68,7 @@ def save(name, w, h, body, scale=None, pivot=None):
         x1, y1 = max(x1, int(anchor[0]) + 1), max(y1, int(anchor[1]) + 1)
         bw, bh = x1 - x0, y1 - y0
         text = svg_text(w, h, body, (x0, y0, bw, bh), scale,
-                        ((anchor[0] - x0) / bw, (y1 - anchor[1]) / bh))
+                        ((anchor[0] - x0) / bw, (y1 - anchor[1]) / bh), page)
     with open(p, "w") as f:
         f.write(text)
     written.append(name)
@@ -155,7 +159,7 @@ def back_view(i, c):
         body += hair(A.back_cover(c["style"]), c["hair"], c["hair_d"]) + noline(path(
             "M220,124 Q214,220 220,330 M170,140 Q160,230 166,320 M270,140 Q280,230 274,320", "none",
             f'stroke="{c["hair_d"]}" stroke-width="6" opacity="0.6" stroke-linecap="round"'))
-    save(f"back_{i}", CW, CH, body, scale=0.5)
+    save(f"back_{i}", CW, CH, body, scale=0.5, page=f"char{i}_back")
 
 
 def lids(i, c):
@@ -163,15 +167,15 @@ def lids(i, c):
     lid = lambda x: (ellipse(x, 30, 25, 29, c["skin"], 'stroke="none"')
                      + path(f"M{x - 22},{30} Q{x},{48} {x + 22},{30}", "none")
                      + path(f"M{x - 20},{36} L{x - 28},{44} M{x + 20},{36} L{x + 28},{44}", "none"))
-    save(f"lids_{i}", 150, 60, g(lid(30) + lid(120)))
+    save(f"lids_{i}", 150, 60, g(lid(30) + lid(120)), page=f"char{i}")
 
 
 def front_view(i, c):
     """The face without hair or eyes; eyes, clothes and jewellery are pieces of their own."""
     ears = ellipse(100, 290, 20, 26, c["skin"]) + ellipse(340, 290, 20, 26, c["skin"])
     body = g(path(A.NECK, c["skin"])) + g(ears + ellipse(220, 270, 122, 132, c["skin"])) + A.face_features(c)
-    save(f"front_{i}", CW, CH, body, scale=0.5)
-    save(f"top_{i}", CW, CH, A.clothes_front(c), scale=0.5)
+    save(f"front_{i}", CW, CH, body, scale=0.5, page=f"char{i}")
+    save(f"top_{i}", CW, CH, A.clothes_front(c), scale=0.5, page=f"char{i}")
 
 
 def eyes():
@@ -209,7 +213,8 @@ def front_hair():
         save(f"hair_back_{n}", CW, CH, hair(back, fill), scale=0.5)
     # each character's own hair, as the front view shows it before a colour is chosen
     for i, c in enumerate(A.CHARS, start=1):
-        save(f"hair_own_{i}", CW, CH, whole_hair(c["style"], c["hair"], c["hair_d"]), scale=0.5)
+        save(f"hair_own_{i}", CW, CH, whole_hair(c["style"], c["hair"], c["hair_d"]), scale=0.5,
+             page=f"char{i}")
 
 
 def jewellery():

@@ -114,10 +114,11 @@ bool Catalogue::load(const std::string& manifestPath) {
                 info.height = (*size)[1].get<int>();
                 // Optional; a value of the wrong type counts as absent.
                 auto format = page.find("format"), pm = page.find("premultiplied"),
-                     from = page.find("folder");
+                     from = page.find("folder"), set = page.find("set");
                 info.rgb565 = format != page.end() && *format == "rgb565";
                 info.premultiplied = pm != page.end() && *pm == true;
                 if (from != page.end() && from->is_string()) info.folder = from->get<std::string>();
+                if (set != page.end() && set->is_string()) info.set = set->get<std::string>();
             } else {
                 log::warn("Assets : " + manifestPath + ": page " + std::to_string(pages_.size()) +
                           " needs \"file\" and \"size\"");

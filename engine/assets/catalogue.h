@@ -2,7 +2,7 @@
 // build/assets/manifest.json:
 //   { "pixelsPerUnit": 100,
 //     "pages": [ { "file": "atlas_0.png", "size": [w, h], "format": "rgba8" | "rgb565",
-//                  "premultiplied": true, "folder": "washing" }, ... ],
+//                  "premultiplied": true, "folder": "washing", "set": "char1" }, ... ],
 //     "sprites": { "ui/button": { "page": 0, "rect": [x, y, w, h], "pivot": [0.5, 0.5],
 //                                  "ppu": 100 }, ... },
 //     "sounds": { "click": "sounds/click.wav", ... } }
@@ -36,6 +36,9 @@ struct PageInfo {
     bool rgb565 = false;        // an opaque 16-bit page
     bool premultiplied = false; // the file's colours are already multiplied by alpha
     std::string folder;         // the art folder its pictures come from
+    // The set of the folder's pictures it holds (empty: the folder's common pictures). A
+    // screen shows one set of a folder at a time, so set pages load when first drawn.
+    std::string set;
 };
 
 struct ClipInfo {

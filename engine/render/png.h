@@ -36,6 +36,20 @@ struct PagePixels {
 // premultiplied on the way (older manifests, hand-made pages).
 PagePixels decodePage(const std::string& path, PixelFormat format, bool premultiplied);
 
+// A run of decoded rows of a streamed page; its pixels are valid only during the call.
+struct PageBand {
+    int y = 0, rows = 0;
+    const uint8_t* pixels = nullptr; // `rows` rows, tightly packed, converted as decodePage's
+};
+
+// Decodes a page file band by band, for a large page uploaded as it decodes: `begin` hears
+// the size first (false stops, as out of memory), then `band` gets every run of rows of at
+// most `bandBytes` in order. Natively no whole-page buffer exists at any time; the browser
+// build decodes whole and hands out bands of that. The reason it failed, or empty.
+std::string streamPage(const std::string& path, PixelFormat format, bool premultiplied,
+                       size_t bandBytes, const std::function<bool(int width, int height)>& begin,
+                       const std::function<void(const PageBand&)>& band);
+
 // Runs a decode on a worker thread where the build has threads; the browser build, which
 // has none, decodes when the result is asked for.
 std::future<PagePixels> decodePageAsync(std::function<PagePixels()> decode);

@@ -1,10 +1,14 @@
-// Native PNG: libpng reads a page row by row into its final buffer, converting each row as
-// it arrives (RGB565 pages through one row of scratch), so a decode holds the page once.
+// Native PNG: libpng reads a page row by row into its final buffer, or band by band for a
+// page streamed to GL, converting each row as it arrives (RGB565 pages through one row of
+// scratch), so a decode holds the page once at most.
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/render/png.h"
@@ -28,71 +32,71 @@ void onError(png_structp png, png_const_charp message) {
 }
 void onWarning(png_structp, png_const_charp) {}
 
+// Where decoded rows go: a whole page's buffer, or one band at a time.
+struct RowSink {
+    virtual ~RowSink() = default;
+    virtual bool begin(int width, int height) = 0; // false: out of memory
+    virtual uint8_t* row(int y) = 0;               // where row y goes
+    virtual void done(int y) = 0;                  // row y is in place
+};
+
 // Reads the rows once libpng is set up; false (with `why` set) when libpng gave up. Nothing
 // here outlives a longjmp but what the caller owns.
-bool readRows(png_structp png, png_infop info, PagePixels& out, bool premultiplied,
-              std::vector<uint8_t>& scratch, std::string& why) {
+bool readRows(png_structp png, png_infop info, PixelFormat format, bool premultiplied,
+              RowSink& sink, std::vector<uint8_t>& scratch, std::string& why) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
-    if (out.format == PixelFormat::Rgba8)
+    if (format == PixelFormat::Rgba8)
         png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     else
         png_set_strip_alpha(png);
     png_read_update_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
-    const size_t channels = out.format == PixelFormat::Rgba8 ? 4 : 3;
+    const size_t channels = format == PixelFormat::Rgba8 ? 4 : 3;
     if (w == 0 || h == 0 || w > 16384 || h > 16384 || rowBytes != w * channels ||
         png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
         why = "an unsupported layout";
         return false;
     }
-    out.width = static_cast<int>(w);
-    out.height = static_cast<int>(h);
-    out.data.reset(static_cast<uint8_t*>(std::malloc(out.bytes())));
-    if (!out.data) {
+    if (!sink.begin(static_cast<int>(w), static_cast<int>(h))) {
         why = "out of memory";
         return false;
     }
-    if (out.format == PixelFormat::Rgba8) {
-        for (png_uint_32 y = 0; y < h; ++y) {
-            uint8_t* row = out.data.get() + static_cast<size_t>(y) * w * 4;
+    if (format == PixelFormat::Rgb565) scratch.resize(rowBytes);
+    for (png_uint_32 y = 0; y < h; ++y) {
+        uint8_t* row = sink.row(static_cast<int>(y));
+        if (format == PixelFormat::Rgba8) {
             png_read_row(png, row, nullptr);
-            if (premultiplied) continue;
-            for (png_uint_32 x = 0; x < w; ++x) {
-                uint8_t* p = row + x * 4;
-                for (int c = 0; c < 3; ++c)
-                    p[c] = static_cast<uint8_t>((p[c] * p[3] + 127) / 255);
-            }
-        }
-    } else {
-        scratch.resize(rowBytes);
-        auto* dst = reinterpret_cast<uint16_t*>(out.data.get());
-        for (png_uint_32 y = 0; y < h; ++y) {
+            if (!premultiplied)
+                for (png_uint_32 x = 0; x < w; ++x) {
+                    uint8_t* p = row + x * 4;
+                    for (int c = 0; c < 3; ++c)
+                        p[c] = static_cast<uint8_t>((p[c] * p[3] + 127) / 255);
+                }
+        } else {
             png_read_row(png, scratch.data(), nullptr);
             const uint8_t* p = scratch.data();
-            for (png_uint_32 x = 0; x < w; ++x, p += 3)
-                *dst++ =
+            for (png_uint_32 x = 0; x < w; ++x, p += 3) {
+                const auto v =
                     static_cast<uint16_t>(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
+                std::memcpy(row + x * 2, &v, 2);
+            }
         }
+        sink.done(static_cast<int>(y));
     }
     png_read_end(png, nullptr);
     return true;
 }
 
-} // namespace
-
-PagePixels decodePage(const std::string& path, PixelFormat format, bool premultiplied) {
-    PagePixels out;
-    out.format = format;
+// Runs libpng over a file into a sink; the reason when it failed, else empty.
+std::string decodeInto(const std::string& path, PixelFormat format, bool premultiplied,
+                       RowSink& sink) {
     File file(path, "rb");
-    if (!file.f) {
-        out.error = "cannot be opened";
-        return out;
-    }
+    if (!file.f) return "cannot be opened";
     std::string why;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -100,17 +104,75 @@ PagePixels decodePage(const std::string& path, PixelFormat format, bool premulti
     bool ok = png && info;
     if (ok) {
         png_init_io(png, file.f);
-        ok = readRows(png, info, out, premultiplied, scratch, why);
+        ok = readRows(png, info, format, premultiplied, sink, scratch, why);
     } else {
         why = "out of memory";
     }
     png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
-    if (!ok) {
+    return ok ? std::string() : "cannot be decoded (" + why + ")";
+}
+
+struct WholePage final : RowSink {
+    PagePixels& out;
+    explicit WholePage(PagePixels& o) : out(o) {}
+    bool begin(int width, int height) override {
+        out.width = width;
+        out.height = height;
+        out.data.reset(static_cast<uint8_t*>(std::malloc(out.bytes())));
+        return out.data != nullptr;
+    }
+    uint8_t* row(int y) override {
+        return out.data.get() + out.bytes() / static_cast<size_t>(out.height) * y;
+    }
+    void done(int) override {}
+};
+
+struct Bands final : RowSink {
+    PixelFormat format;
+    size_t bandBytes;
+    const std::function<bool(int, int)>& onBegin;
+    const std::function<void(const PageBand&)>& onBand;
+    std::vector<uint8_t> band;
+    size_t rowBytes = 0;
+    int height = 0, bandRows = 1, first = 0;
+    Bands(PixelFormat f, size_t bytes, const std::function<bool(int, int)>& b,
+          const std::function<void(const PageBand&)>& d)
+        : format(f), bandBytes(bytes), onBegin(b), onBand(d) {}
+    bool begin(int width, int h) override {
+        if (!onBegin(width, h)) return false;
+        height = h;
+        rowBytes = static_cast<size_t>(width) * (format == PixelFormat::Rgb565 ? 2 : 4);
+        bandRows = std::max(1, static_cast<int>(bandBytes / rowBytes));
+        band.resize(rowBytes * static_cast<size_t>(std::min(bandRows, h)));
+        return true;
+    }
+    uint8_t* row(int y) override { return band.data() + rowBytes * static_cast<size_t>(y - first); }
+    void done(int y) override {
+        if (y + 1 - first < bandRows && y + 1 < height) return;
+        onBand({first, y + 1 - first, band.data()});
+        first = y + 1;
+    }
+};
+
+} // namespace
+
+PagePixels decodePage(const std::string& path, PixelFormat format, bool premultiplied) {
+    PagePixels out;
+    out.format = format;
+    WholePage sink(out);
+    out.error = decodeInto(path, format, premultiplied, sink);
+    if (!out.error.empty()) {
         out.data.reset();
         out.width = out.height = 0;
-        out.error = "cannot be decoded (" + why + ")";
     }
     return out;
+}
+
+std::string streamPage(const std::string& path, PixelFormat format, bool premultiplied,
+                       size_t bandBytes, const std::function<bool(int, int)>& begin,
+                       const std::function<void(const PageBand&)>& band) {
+    Bands sink(format, bandBytes, begin, band);
+    return decodeInto(path, format, premultiplied, sink);
 }
 
 std::future<PagePixels> decodePageAsync(std::function<PagePixels()> decode) {

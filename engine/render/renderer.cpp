@@ -373,6 +373,12 @@ void Renderer::drawList(const draw::DrawList& list, unsigned framebuffer) {
     const int maskCount = static_cast<int>(list.maskShapes.size());
     batch(list.maskShapes, 0, maskBatches_);
     batch(list.quads, maskCount, batches_);
+    // Every page this frame needs and lacks decodes at once, side by side.
+    frameTextures_.clear();
+    for (const auto* batches : {&maskBatches_, &batches_})
+        for (const Batch& b : *batches)
+            frameTextures_.push_back(b.texture);
+    textures_.prepare(frameTextures_);
 
     if (!vertices_.empty() && program_) {
         GL_CHECK(glUseProgram(program_));
@@ -395,6 +401,15 @@ void Renderer::drawList(const draw::DrawList& list, unsigned framebuffer) {
         glEnableVertexAttribArray(aColor_);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // A driver lets a deleted texture's memory go only once a draw has replaced the
+        // bindings that last held it: one draw that writes nothing, before any new page
+        // uploads, so a scene's pages are gone before the next scene's arrive.
+        if (textures_.takeDropped()) {
+            GL_CHECK(glBindTexture(GL_TEXTURE_2D, textures_.get(draw::kWhiteTexture)));
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glDrawArrays(GL_POINTS, 0, 1);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        }
 
         // Mask shapes only mark the stencil.
         if (!maskBatches_.empty()) {

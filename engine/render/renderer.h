@@ -106,6 +106,7 @@ private:
     size_t vboBytes_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<Batch> maskBatches_, batches_;
+    std::vector<int> frameTextures_;
     int fbW_ = 1, fbH_ = 1, screenW_ = 1, screenH_ = 1;
     int viewX_ = 0, viewY_ = 0, viewW_ = 1, viewH_ = 1;
     RenderStats stats_;

@@ -24,16 +24,35 @@ PagePixels decodeCataloguePage(const assets::PageInfo& info) {
                       info.premultiplied);
 }
 
+bool isSetPage(int id) {
+    const assets::PageInfo* info = pageInfo(id);
+    return info && !info->set.empty();
+}
+
 size_t pageBytes(const assets::PageInfo& info) {
     return static_cast<size_t>(info.width) * info.height * (info.rgb565 ? 2 : 4);
 }
 
+bool isStreamed(const assets::PageInfo& info) {
+    return pageBytes(info) > Textures::kStreamedPageBytes;
+}
+
+// The rows a streamed page's band carries.
+constexpr size_t kBandBytes = 256 * 1024;
+
 } // namespace
 
 void PageDecodes::start(const std::vector<int>& pages) {
+    std::vector<int> ahead;
+    for (int id : pages)
+        if (!isSetPage(id)) ahead.push_back(id);
+    startDrawn(ahead);
+}
+
+void PageDecodes::startDrawn(const std::vector<int>& pages) {
     for (int id : pages) {
         const assets::PageInfo* info = pageInfo(id);
-        if (!info || info->path.empty()) continue;
+        if (!info || info->path.empty() || isStreamed(*info)) continue;
         auto it = decodes_.find(id);
         if (it != decodes_.end() && it->second.path == info->path) continue;
         decodes_[id] = {info->path,
@@ -75,6 +94,7 @@ void Textures::release() {
 
 void Textures::drop(std::map<int, Entry>::iterator it) {
     glDeleteTextures(1, &it->second.tex);
+    dropped_ = true;
     bytes_ -= it->second.bytes;
     textures_.erase(it);
 }
@@ -83,6 +103,11 @@ void Textures::beginFrame() {
     ++frame_;
     for (int id : assets::takeRetiredPictures())
         if (auto it = textures_.find(id); it != textures_.end()) drop(it);
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        auto next = std::next(it);
+        if (it->second.setPage && it->second.lastUsed < frame_ - kIdleSetFrames) drop(it);
+        it = next;
+    }
 }
 
 int Textures::pagesLoaded() const {
@@ -140,9 +165,11 @@ Textures::Entry Textures::uploadPage(int id, PagePixels& pixels) {
         return magenta(); // kept: trying the file again would only log again
     }
     const bool rgb565 = pixels.format == PixelFormat::Rgb565;
-    Entry e = upload(pixels.width, pixels.height, pixels.data.get(), rgb565 ? GL_RGB : GL_RGBA,
-                     rgb565 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE, pixels.bytes());
+    const unsigned format = rgb565 ? GL_RGB : GL_RGBA;
+    const unsigned type = rgb565 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE;
+    Entry e = upload(pixels.width, pixels.height, pixels.data.get(), format, type, pixels.bytes());
     e.evictable = true;
+    e.setPage = isSetPage(id);
     pixels.data.reset(); // GL holds its own copy now
     return e;
 }
@@ -183,8 +210,51 @@ void Textures::usePages(const std::vector<int>& pages) {
     }
     std::vector<int> missing;
     for (int id : pages)
-        if (!textures_.count(id)) missing.push_back(id);
+        if (!textures_.count(id) && !isSetPage(id)) missing.push_back(id);
     pageDecodes().start(missing);
+}
+
+void Textures::prepare(const std::vector<int>& ids) {
+    syncManifest();
+    std::vector<int> missing;
+    for (int id : ids)
+        if (id >= 0 && pageInfo(id) && !textures_.count(id) && !pageDecodes().pending(id))
+            missing.push_back(id);
+    pageDecodes().startDrawn(missing);
+}
+
+// The texture first, then the file decoded into it band by band: the page is never in
+// memory beside its texture.
+Textures::Entry Textures::streamPage(int id, const assets::PageInfo& info) {
+    const PixelFormat px = info.rgb565 ? PixelFormat::Rgb565 : PixelFormat::Rgba8;
+    const unsigned format = info.rgb565 ? GL_RGB : GL_RGBA;
+    const unsigned type = info.rgb565 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE;
+    Entry e;
+    int width = 0;
+    const std::string why = render::streamPage(
+        info.path, px, info.premultiplied, kBandBytes,
+        [&](int w, int h) {
+            e = upload(w, h, nullptr, format, type,
+                       static_cast<size_t>(w) * h * (info.rgb565 ? 2 : 4));
+            width = w;
+            return true;
+        },
+        [&](const PageBand& band) {
+            GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, band.y, width, band.rows, format, type,
+                                     band.pixels));
+        });
+    if (why.empty()) {
+        e.evictable = true;
+        e.setPage = isSetPage(id);
+        return e;
+    }
+    if (e.tex) { // a file that broke off halfway: no half picture
+        glDeleteTextures(1, &e.tex);
+        bytes_ -= e.bytes;
+    }
+    PagePixels failed;
+    failed.error = why;
+    return uploadPage(id, failed);
 }
 
 unsigned Textures::get(int id) {
@@ -214,16 +284,20 @@ unsigned Textures::get(int id) {
         e = upload(p->width, p->height, p->rgba.data(), GL_RGBA, GL_UNSIGNED_BYTE, p->rgba.size());
     } else if (id >= 0) {
         const assets::PageInfo* info = pageInfo(id);
-        // Room first: GL copies the pixels, so the page is held twice for a moment.
+        // Room first: GL copies the pixels, so a page decoded whole is held twice for a moment.
         if (info) makeRoom(pageBytes(*info));
         PagePixels pixels;
-        if (!pageDecodes().take(id, pixels)) {
+        if (pageDecodes().take(id, pixels)) {
+            e = uploadPage(id, pixels);
+        } else if (info && isStreamed(*info)) {
+            e = streamPage(id, *info);
+        } else {
             if (info)
                 pixels = decodeCataloguePage(*info);
             else
                 pixels.error = "is not in the asset manifest";
+            e = uploadPage(id, pixels);
         }
-        e = uploadPage(id, pixels);
     } else {
         e = magenta(); // kMissingTexture, or an id nobody defined
     }

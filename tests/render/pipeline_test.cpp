@@ -2,6 +2,7 @@
 // packer's fault handling, then the catalogue and the renderer reading what it wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -320,6 +321,91 @@ TEST(ArtPipeline, TexturesHoldThePagesTheSceneNamesDecodedAhead) {
     EXPECT_EQ(engine::log::count(), before);
     tex.release();
     cat.clear();
+}
+
+// A folder shown one set at a time: each set on pages of its own, loaded when first drawn
+// and let go once idle; a page too large to hold twice streams into its texture.
+TEST(ArtPipeline, SetPagesLoadWhenDrawnAndLargePagesStream) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "salon_pack_sets";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto picture = [&](const std::string& file, int side, auto colourAt) {
+        std::vector<uint8_t> px(static_cast<size_t>(side) * side * 4);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                std::array<int, 4> c = colourAt(x, y);
+                for (int k = 0; k < 4; ++k)
+                    px[(static_cast<size_t>(y) * side + x) * 4 + k] = static_cast<uint8_t>(c[k]);
+            }
+        EXPECT_TRUE(engine::render::writePng((dir / file).string(), side, side, px));
+        return (dir / file).string();
+    };
+    const std::string red = picture("red.png", 40, [](int, int) {
+        return std::array<int, 4>{255, 0, 0, 200};
+    });
+    // Over 8 MB as RGBA: red above, blue below, so every band must land in its place.
+    constexpr int kHuge = 1500;
+    const std::string huge = picture("huge.png", kHuge, [](int, int y) {
+        return y < kHuge / 2 ? std::array<int, 4>{255, 0, 0, 200}
+                             : std::array<int, 4>{0, 0, 255, 200};
+    });
+    for (const char* set : {"a", "b"})
+        std::ofstream(dir / (std::string(set) + ".svg"))
+            << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" "
+               "data-page=\""
+            << set << "\"></svg>\n";
+    {
+        std::ofstream list(dir / "sprites.txt");
+        list << "kids/a\t" << red << "\t" << (dir / "a.svg").string() << "\n"
+             << "kids/b\t" << red << "\t" << (dir / "b.svg").string() << "\n"
+             << "kids/common\t" << red << "\t\n"
+             << "big/huge\t" << huge << "\t\n";
+    }
+    ASSERT_EQ(run(std::string(SALON_PACK) + " --list " + (dir / "sprites.txt").string() +
+                  " --out " + (dir / "out").string() + " >/dev/null"),
+              0);
+    auto& cat = engine::assets::catalogue();
+    ASSERT_TRUE(cat.load((dir / "out" / "manifest.json").string()));
+    const int a = cat.sprite("kids/a")->page, b = cat.sprite("kids/b")->page,
+              common = cat.sprite("kids/common")->page, big = cat.sprite("big/huge")->page;
+    ASSERT_EQ(cat.pages().size(), 4u);
+    EXPECT_EQ(cat.pages()[static_cast<size_t>(a)].set, "a");
+    EXPECT_EQ(cat.pages()[static_cast<size_t>(b)].set, "b");
+    EXPECT_EQ(cat.pages()[static_cast<size_t>(common)].set, "");
+    EXPECT_EQ(cat.pages()[static_cast<size_t>(a)].folder, "kids");
+
+    auto& tex = rtest::frame().renderer().textures();
+    tex.release();
+    auto& decodes = engine::render::pageDecodes();
+    const size_t before = engine::log::count();
+    std::vector<int> named = {a, b, common, big};
+    std::sort(named.begin(), named.end());
+    tex.usePages(named);
+    // Only the common page decodes ahead: sets wait to be drawn, the huge page to stream.
+    EXPECT_TRUE(decodes.pending(common));
+    EXPECT_FALSE(decodes.pending(a));
+    EXPECT_FALSE(decodes.pending(b));
+    EXPECT_FALSE(decodes.pending(big));
+
+    auto list = rtest::listOn({0, 0, 0, 1});
+    list.quads.push_back(spriteQuad(*cat.sprite("kids/a"), 0, 0, 50, 50));
+    list.quads.push_back(spriteQuad(*cat.sprite("big/huge"), 50, 0, 100, 100));
+    rtest::Picture p = rtest::render(list);
+    EXPECT_TRUE(rtest::near(p, 25, 25, {200, 0, 0}, 4));
+    EXPECT_TRUE(rtest::near(p, 100, 20, {200, 0, 0}, 4));
+    EXPECT_TRUE(rtest::near(p, 100, 80, {0, 0, 200}, 4));
+    EXPECT_TRUE(tex.loaded(a));
+    EXPECT_FALSE(tex.loaded(b));
+    EXPECT_TRUE(tex.loaded(big));
+    // Not drawn for kIdleSetFrames frames: the set page goes, the others stay.
+    for (long long i = 0; i <= engine::render::Textures::kIdleSetFrames; ++i)
+        tex.beginFrame();
+    EXPECT_FALSE(tex.loaded(a));
+    EXPECT_TRUE(tex.loaded(big));
+    EXPECT_EQ(engine::log::count(), before);
+    tex.release();
+    cat.clear();
+    fs::remove_all(dir);
 }
 
 TEST(Catalogue, UseGameAssetsLoadsAndInstallsTheBuildsManifest) {

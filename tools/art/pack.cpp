@@ -6,19 +6,24 @@
 //
 // sprites.txt: one sprite a line, "name<TAB>png<TAB>svg". The SVG's root element may carry
 // data-pivot="x y" (fractions from the left and the bottom), data-ppu="N", data-scale="k"
-// (rendered k times its size: its ppu is multiplied by k to match) and data-format="rgba"
-// (never a 16-bit page). A picture that does not decode is reported and left out (the game
+// (rendered k times its size: its ppu is multiplied by k to match), data-format="rgba"
+// (never a 16-bit page) and data-page="set" (a set of the folder's pictures with pages of
+// their own, see below). A picture that does not decode is reported and left out (the game
 // then draws its placeholder), quietly for a name given with --expect-broken (a test
 // fixture broken on purpose); a picture larger than a page is scaled down to fit and its
 // ppu scaled with it, so its world size stays.
 //
 // Pages follow the art folders: a folder's pictures (its top folder under content/art) go on
-// pages of their own, so a screen holds only the pages of the folders it names. Large opaque
-// pictures of a folder (backgrounds) go on a 16-bit RGB565 page of their own when rounding
-// them to 16 bits draws no new contour (banding) anywhere; the rest is premultiplied RGBA.
+// pages of their own, so a screen holds only the pages of the folders it names. Pictures a
+// screen shows one set at a time (one character of seven) name their set with data-page:
+// each set of a folder gets pages of its own, which the game loads only when it draws them.
+// Large opaque pictures of a folder (backgrounds) go on a 16-bit RGB565 page of their own
+// when rounding them to 16 bits draws no new contour (banding) anywhere; the rest is
+// premultiplied RGBA.
 // Pages are written as DIR/atlas_N.png, the manifest as DIR/manifest.json; sound clips
 // (*.ogg, *.wav) in the sounds folder are listed by file name.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +62,7 @@ struct Sprite {
     float scale = 1; // the picture was rendered this many times its declared size
     bool allowRgb565 = true;
     bool rgb565 = false; // goes on its folder's 16-bit page
+    std::string set;     // data-page: the set whose pages it goes on
     int page = -1, x = 0, y = 0;
 };
 
@@ -66,7 +72,7 @@ void problem(const std::string& what) {
     ++errors;
 }
 
-// Reads data-pivot and data-ppu from the SVG's root element.
+// Reads the data-* hints from the SVG's root element.
 void readSvgHints(Sprite& s) {
     std::ifstream in(s.svg);
     if (!in) return;
@@ -106,6 +112,16 @@ void readSvgHints(Sprite& s) {
             s.allowRgb565 = false;
         else
             problem(s.svg + ": data-format can only be \"rgba\"; ignored");
+    }
+    if (std::string p = attr("data-page"); !p.empty()) {
+        const bool plain = std::all_of(p.begin(), p.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+        });
+        if (plain)
+            s.set = p;
+        else
+            problem(s.svg + ": data-page must be a plain name (letters, digits, _ and -); "
+                            "ignored");
     }
     if (std::string p = attr("data-scale"); !p.empty()) {
         char* end = nullptr;
@@ -322,20 +338,20 @@ int main(int argc, char** argv) {
     }
     for (Sprite& s : sprites)
         s.rgb565 = fitsRgb565(s);
-    // By folder, then the folder's 16-bit pictures apart from its RGBA ones, then by name.
+    // By folder and set, then the 16-bit pictures apart from the RGBA ones, then by name.
     auto folderOf = [](const Sprite& s) {
         const size_t slash = s.name.find('/');
         return slash == std::string::npos ? std::string() : s.name.substr(0, slash);
     };
     std::sort(sprites.begin(), sprites.end(), [&](const Sprite& a, const Sprite& b) {
-        return std::make_tuple(folderOf(a), a.rgb565, a.name) <
-               std::make_tuple(folderOf(b), b.rgb565, b.name);
+        return std::make_tuple(folderOf(a), a.set, a.rgb565, a.name) <
+               std::make_tuple(folderOf(b), b.set, b.rgb565, b.name);
     });
 
     struct Page {
         int w = 0, h = 0;
         std::vector<size_t> members;
-        std::string folder;
+        std::string folder, set;
         bool rgb565 = false;
     };
     // Packs as many candidates as fit into one page; returns those that did not fit.
@@ -367,13 +383,13 @@ int main(int argc, char** argv) {
         std::sort(rest.begin(), rest.end());
         return rest;
     };
-    // Each run of one folder and one format fills pages of its own; a page is as large as
+    // Each run of one folder, set and format fills pages of its own; a page is as large as
     // what it holds.
     std::vector<Page> pages;
     for (size_t g = 0; g < sprites.size();) {
         size_t end = g;
         while (end < sprites.size() && folderOf(sprites[end]) == folderOf(sprites[g]) &&
-               sprites[end].rgb565 == sprites[g].rgb565)
+               sprites[end].set == sprites[g].set && sprites[end].rgb565 == sprites[g].rgb565)
             ++end;
         std::vector<size_t> pending;
         for (size_t i = g; i < end; ++i)
@@ -381,6 +397,7 @@ int main(int argc, char** argv) {
         while (!pending.empty()) {
             Page page;
             page.folder = folderOf(sprites[g]);
+            page.set = sprites[g].set;
             page.rgb565 = sprites[g].rgb565;
             std::vector<size_t> rest = packPage(page, pending);
             if (page.members.empty()) {
@@ -424,11 +441,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "art: cannot write %s/%s\n", outDir.c_str(), file.c_str());
             return 1;
         }
-        manifest["pages"].push_back({{"file", file},
-                                     {"size", {p.w, p.h}},
-                                     {"format", p.rgb565 ? "rgb565" : "rgba8"},
-                                     {"premultiplied", true},
-                                     {"folder", p.folder}});
+        nlohmann::json entry = {{"file", file},
+                                {"size", {p.w, p.h}},
+                                {"format", p.rgb565 ? "rgb565" : "rgba8"},
+                                {"premultiplied", true},
+                                {"folder", p.folder}};
+        if (!p.set.empty()) entry["set"] = p.set;
+        manifest["pages"].push_back(entry);
     }
     // Pages left from an earlier, larger build would only confuse.
     for (size_t pi = pages.size();; ++pi) {

@@ -1,5 +1,6 @@
 // Browser PNG: stb_image decodes a page whole, then it is converted in place (RGB565 pages
 // shrink into the front of the same buffer); stb_image_write writes screenshots.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,19 @@ PagePixels decodePage(const std::string& path, PixelFormat format, bool premulti
     }
     out.data.reset(px); // stb_image allocates with malloc
     return out;
+}
+
+std::string streamPage(const std::string& path, PixelFormat format, bool premultiplied,
+                       size_t bandBytes, const std::function<bool(int, int)>& begin,
+                       const std::function<void(const PageBand&)>& band) {
+    PagePixels whole = decodePage(path, format, premultiplied);
+    if (!whole.data) return whole.error;
+    if (!begin(whole.width, whole.height)) return "cannot be decoded (out of memory)";
+    const size_t rowBytes = whole.bytes() / static_cast<size_t>(whole.height);
+    const int rows = std::max(1, static_cast<int>(bandBytes / rowBytes));
+    for (int y = 0; y < whole.height; y += rows)
+        band({y, std::min(rows, whole.height - y), whole.data.get() + rowBytes * y});
+    return "";
 }
 
 std::future<PagePixels> decodePageAsync(std::function<PagePixels()> decode) {
