@@ -37,6 +37,12 @@ class Finger {
     return a.exists ? a.value : null;
   }
   async scene() { return (await this.ask({ cmd: "scene" })).scene; }
+  // The one object carrying that component (a scene's controller, wherever it stands).
+  async holder(component) {
+    const paths = (await this.ask({ cmd: "objects", component })).paths;
+    assert.equal(paths.length, 1, `one ${component}`);
+    return paths[0];
+  }
 
   async closeAds() {
     for (let i = 0; i < 20; ++i) {
@@ -131,7 +137,7 @@ test("by touch in Chromium: braid 2 bought, picked, traced and decorated", async
     await f.waitScene("6.HairBraided2");
     assert.equal((await f.ask({ cmd: "scene" })).index, 9);
 
-    const arrows = await f.get("Braid", "Braid1Obj", "AllWorking_Arrows");
+    const arrows = await f.get(await f.holder("Braid1Obj"), "Braid1Obj", "AllWorking_Arrows");
     for (const [n, arrow] of arrows.entries()) {
       for (let i = 0; i < 100 && !(await f.find(arrow)).activeInHierarchy; ++i) await f.frames(3);
       const points = [];
@@ -148,8 +154,10 @@ test("by touch in Chromium: braid 2 bought, picked, traced and decorated", async
     await f.shot("braids_traced");
     await f.tap("Canvas/NextBtn");
     await f.waitScene("7.BraidDecoration");
-    const shown = (await f.ask({ cmd: "children", path: "Braids" })).children.filter((c) => c.active);
-    assert.deepEqual(shown.map((c) => c.name), ["Braid7"], "the braid just made");
+    const shown = [];
+    for (const braid of await f.get(await f.holder("BraidDecorObj"), "BraidDecorObj", "All_Braids"))
+      if ((await f.find(braid)).activeInHierarchy) shown.push(braid.split("/").pop());
+    assert.deepEqual(shown, ["Braid7"], "the braid just made, entry 2");
 
     const decorations = async () => (await f.ask({ cmd: "objects", component: "BraidDecorDrag" })).paths;
     const throwOne = async (button) => {
