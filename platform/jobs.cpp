@@ -1,6 +1,12 @@
 #include "platform/jobs.h"
 
 #include <algorithm>
+#ifndef __EMSCRIPTEN__
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -23,7 +29,8 @@ struct Queued {
 // The jobs in flight, and every worker's queue. One lock: jobs are few and short to hand over.
 struct Hub {
     std::mutex m;
-    std::condition_variable changed; // a job finished, or a queue got work, or stopping
+    std::condition_variable work;     // a queue got work, or stopping (workers wait here)
+    std::condition_variable finished; // a job finished (a deterministic delivery waits here)
     std::vector<std::shared_ptr<State>> tracked;
     std::deque<Queued> posted[2]; // wait for the next delivery point to go to the workers
     std::deque<Queued> queues[2];
@@ -37,7 +44,7 @@ struct Hub {
             for (auto& s : tracked)
                 s->cancelled = true;
         }
-        changed.notify_all();
+        work.notify_all();
         for (auto& w : workers)
             if (w.joinable()) w.join();
     }
@@ -55,10 +62,14 @@ void runOne(Queued& q) {
 
 #ifndef __EMSCRIPTEN__
 void workerLoop(int lane) {
+    // Background work: a worker woken by the frame must not take the frame's core from it.
+    sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
     Hub& h = hub();
     std::unique_lock l(h.m);
     for (;;) {
-        h.changed.wait(l, [&] { return h.stopping || !h.queues[lane].empty(); });
+        h.work.wait(l, [&] { return h.stopping || !h.queues[lane].empty(); });
         if (h.stopping) return;
         Queued q = std::move(h.queues[lane].front());
         h.queues[lane].pop_front();
@@ -74,13 +85,17 @@ void workerLoop(int lane) {
 class Delivery final : public engine::System {
 public:
     explicit Delivery(engine::Engine& e) : engine_(e) {
-        hook_ = e.addHook(engine::Stage::Late, [] { deliver(); });
+        deliverHook_ = e.addHook(engine::Stage::Late, [] { deliver(); });
+        startHook_ = e.addHook(engine::Stage::AfterScene, [] { startPosted(); });
     }
-    ~Delivery() override { engine_.removeHook(hook_); }
+    ~Delivery() override {
+        engine_.removeHook(deliverHook_);
+        engine_.removeHook(startHook_);
+    }
 
 private:
     engine::Engine& engine_;
-    int hook_ = 0;
+    int deliverHook_ = 0, startHook_ = 0;
 };
 
 void ensureDelivery() {
@@ -88,6 +103,25 @@ void ensureDelivery() {
 }
 
 bool waiting(const State& s) { return !s.cancelled && !s.finished; }
+
+// Moves what was posted to the workers' queues (under the lock); true when anything moved.
+bool releasePosted(Hub& h) {
+    bool moved = false;
+    for (int lane = 0; lane < 2; ++lane) {
+        if (h.posted[lane].empty()) continue;
+        for (auto& q : h.posted[lane])
+            h.queues[lane].push_back(std::move(q));
+        h.posted[lane].clear();
+        moved = true;
+#ifndef __EMSCRIPTEN__
+        if (!h.workers[lane].joinable()) {
+            h.stopping = false;
+            h.workers[lane] = std::thread(workerLoop, lane);
+        }
+#endif
+    }
+    return moved;
+}
 
 } // namespace
 
@@ -113,63 +147,59 @@ void finish(const std::shared_ptr<State>& state) {
         std::lock_guard g(h.m);
         state->finished = true;
     }
-    h.changed.notify_all();
+    h.finished.notify_all();
 }
 
 void deliver() {
     Hub& h = hub();
-    // What the frame posted goes to the workers now, after the frame's own work: a worker
-    // waking, allocating and faulting in pages never competes with the frame it came from.
+    bool started = false;
+    std::vector<std::shared_ptr<State>> now;
     {
-        std::lock_guard g(h.m);
-        for (int lane = 0; lane < 2; ++lane) {
-            for (auto& q : h.posted[lane])
-                h.queues[lane].push_back(std::move(q));
-            h.posted[lane].clear();
-#ifndef __EMSCRIPTEN__
-            if (!h.queues[lane].empty() && !h.workers[lane].joinable()) {
-                h.stopping = false;
-                h.workers[lane] = std::thread(workerLoop, lane);
-            }
-#endif
-        }
-    }
-    h.changed.notify_all();
+        std::unique_lock l(h.m);
+        // Deterministic runs start what the frame posted here, then wait for it; real-time
+        // runs start it while the frame is drawn (startPosted), off the frame's own work.
 #ifdef __EMSCRIPTEN__
-    // One thread: the queued work runs here, in order; fetches complete between frames.
-    for (int lane = 0; lane < 2; ++lane) {
-        while (true) {
-            Queued q;
-            {
-                std::lock_guard g(h.m);
-                if (h.queues[lane].empty()) break;
-                q = std::move(h.queues[lane].front());
-                h.queues[lane].pop_front();
-            }
-            runOne(q);
-        }
-    }
+        started = releasePosted(h);
+#else
+        if (h.deterministic) started = releasePosted(h);
 #endif
-    std::unique_lock l(h.m);
-#ifndef __EMSCRIPTEN__
-    if (h.deterministic)
-        h.changed.wait(l, [&] {
+#ifdef __EMSCRIPTEN__
+        // One thread: the queued work runs here, in order; fetches complete between frames.
+        for (int lane = 0; lane < 2; ++lane)
+            while (!h.queues[lane].empty()) {
+                Queued q = std::move(h.queues[lane].front());
+                h.queues[lane].pop_front();
+                l.unlock();
+                runOne(q);
+                l.lock();
+            }
+#else
+        const auto allDone = [&] {
             return std::none_of(h.tracked.begin(), h.tracked.end(),
                                 [](const auto& s) { return waiting(*s); });
-        });
+        };
+        if (h.deterministic && !allDone()) {
+            if (started) h.work.notify_all();
+            started = false;
+            h.finished.wait(l, allDone);
+        }
 #endif
-    std::vector<std::shared_ptr<State>> keep, now;
-    for (auto& s : h.tracked) {
-        if (s->cancelled) continue;
-        if (s->finished) {
-            s->delivered = true;
-            now.push_back(std::move(s));
-        } else {
-            keep.push_back(std::move(s));
+        if (!h.tracked.empty()) {
+            std::vector<std::shared_ptr<State>> keep;
+            for (auto& s : h.tracked) {
+                if (s->cancelled) continue;
+                if (s->finished) {
+                    s->delivered = true;
+                    now.push_back(std::move(s));
+                } else {
+                    keep.push_back(std::move(s));
+                }
+            }
+            h.tracked = std::move(keep);
         }
     }
-    h.tracked = std::move(keep);
-    l.unlock();
+    // Woken once this thread is out of the lock, so a worker never waits for it.
+    if (started) h.work.notify_all();
     // Outside the lock: a continuation may start jobs of its own.
     for (auto& s : now) {
         if (s->cancelled || !s->then) continue;
@@ -181,6 +211,16 @@ void deliver() {
             engine::log::warn(std::string("Jobs : a continuation failed: ") + e.what());
         }
     }
+}
+
+void startPosted() {
+    Hub& h = hub();
+    bool started;
+    {
+        std::lock_guard g(h.m);
+        started = releasePosted(h);
+    }
+    if (started) h.work.notify_all();
 }
 
 void failed(const char* what) { engine::log::warn(std::string("Jobs : a job failed: ") + what); }
@@ -216,7 +256,8 @@ void shutdown() {
             s->cancelled = true;
         h.tracked.clear();
     }
-    h.changed.notify_all();
+    h.work.notify_all();
+    h.finished.notify_all();
     for (auto& w : h.workers)
         if (w.joinable()) w.join();
     std::lock_guard g(h.m);

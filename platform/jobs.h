@@ -6,16 +6,18 @@
 //   co_await engine::waitUntil([&] { return job.done(); });
 //   show(job.result());
 //
-// Each lane is one worker thread (network requests; file and picture work); a lane's jobs
-// run in the order they came. The frame's delivery point (a late hook of the running engine)
-// hands what the frame posted to the workers, so they never compete with the frame's own
-// work, and hands finished jobs to the main thread: done() turns true there, never between.
-// In deterministic runs (headless and tests) the delivery point first waits for every job in
-// flight, so a job started in one frame is done in the next whatever the machine's speed;
-// work that waits on the outside (a request) must therefore end within its own time-out.
-// Dropping or cancelling a Job throws its result away; work that takes long asks
-// cancelled() to stop early. The browser has no worker threads: there the work runs on the
-// main thread at the delivery point, and outside completions (fetch) arrive between frames.
+// Each lane is one worker thread (network requests; file and picture work), of a lower
+// priority than the game's; a lane's jobs run in the order they came. Jobs start while the
+// frame that posted them is drawn (a render hook of the running engine), so a worker never
+// competes with the frame's own work, and finished jobs reach the main thread at the frame's
+// delivery point (a late hook): done() turns true there, never in between. In deterministic
+// runs (headless and tests) the delivery point starts what the frame posted and waits for
+// every job in flight, so a job started in one frame is done in the next whatever the
+// machine's speed; work that waits on the outside (a request) must therefore end within its
+// own time-out. Dropping or cancelling a Job throws its result away; work that takes long
+// asks cancelled() to stop early. The browser has no worker threads: there the work runs on
+// the main thread at the delivery point, and outside completions (fetch) arrive between
+// frames.
 #pragma once
 #include <atomic>
 #include <exception>
@@ -47,10 +49,12 @@ void track(std::shared_ptr<State> state);
 void finish(const std::shared_ptr<State>& state); // any thread
 void failed(const char* what);                    // logs a job that threw
 
-// The delivery point: starts the jobs posted since the last one, then marks finished jobs
-// delivered, first waiting for all in flight when runs are deterministic. The engine's late hook
-// calls it each frame; code without a running engine (platform tests) calls it itself.
+// The delivery point: marks finished jobs delivered; deterministic runs first start the
+// jobs posted since the last one and wait for all in flight. startPosted() hands the posted
+// jobs to the workers. The engine's late and render hooks call them each frame; code
+// without a running engine (platform tests) calls them itself.
 void deliver();
+void startPosted();
 // Deterministic runs wait at each delivery point (headless, tests: on by default).
 void setDeterministic(bool on);
 bool deterministic();

@@ -44,6 +44,44 @@ platform::HttpRequest request(const std::string& url, long maxBytes) {
 
 bool showAds() { return platform::remoteConfig().getString("showAds", "false") == "true"; }
 
+std::vector<std::string> picturePaths() {
+    std::vector<std::string> paths;
+    for (int i = 0; i < ServicesSettings::current().maxApps; ++i)
+        paths.push_back(SelfCrossPromoUtils::GetImagePath(i));
+    return paths;
+}
+
+// What the cache's files hold, read on the files lane (file calls cost a frame dearly).
+struct CacheFiles {
+    bool exists = false; // the descriptor file is there
+    bool read = false;   // and it read within the limit
+    std::string text, why;
+    std::vector<bool> pictures; // picture i is there
+};
+
+platform::Job<CacheFiles> readCache() {
+    return platform::runJob(
+        platform::Lane::Files,
+        [path = SelfCrossPromoUtils::GetSettingsFilePath(), pictures = picturePaths(),
+         limit = static_cast<size_t>(ServicesSettings::current().maxDescriptorBytes)] {
+            CacheFiles c;
+            c.exists = platform::fileExists(path);
+            if (c.exists) c.read = platform::readFile(path, limit, c.text, &c.why);
+            for (const std::string& p : pictures)
+                c.pictures.push_back(platform::fileExists(p));
+            return c;
+        });
+}
+
+platform::Job<bool> removeFiles(std::vector<std::string> paths) {
+    return platform::runJob(platform::Lane::Files, [paths = std::move(paths)] {
+        bool all = true;
+        for (const std::string& p : paths)
+            all = platform::removeFile(p) && all;
+        return all;
+    });
+}
+
 } // namespace
 
 // ---- cache files ------------------------------------------------------------------------
@@ -98,10 +136,15 @@ void SelfCrossPromotionHandler::start() {
         engine().reportContentError(this, "Start", "this run keeps no files: no promotion");
         return;
     }
-    if (SelfCrossPromoUtils::ConfigFileExists()) loadConfig();
+    startCoroutine(Begin(), "Start");
+}
+
+engine::Task SelfCrossPromotionHandler::Begin() {
+    bool cached = false;
+    co_await loadConfig(cached);
     if (_currentDesc)
         startCoroutine(updateUI(false), "updateUI");
-    else if (!SelfCrossPromoUtils::ConfigFileExists() && AdConstants::InternetAvailable())
+    else if (!cached && AdConstants::InternetAvailable()) // absent, or set aside just now
         checkForUpdates();
     info("SelfCrossPromo: data path: " + SelfCrossPromoUtils::GetSettingsFilePath());
 }
@@ -125,30 +168,43 @@ SelfCrossPromotionHandler::parseResponse(const std::string& text) {
     return d;
 }
 
-bool SelfCrossPromotionHandler::setAsideCache(const std::string& why) {
-    // Kept for a look, out of the way; its pictures went with it.
+engine::Task SelfCrossPromotionHandler::setAsideCache(std::string why) {
+    // Kept for a look, out of the way; its pictures go with it.
     const std::string file = SelfCrossPromoUtils::GetSettingsFilePath();
-    platform::removeFile(file + ".broken");
-    std::string error;
-    const bool moved = platform::renameFile(file, file + ".broken", &error);
-    for (int i = 0; i < ServicesSettings::current().maxApps; ++i)
-        platform::removeFile(SelfCrossPromoUtils::GetImagePath(i));
+    auto moved = platform::runJob(platform::Lane::Files, [file, pictures = picturePaths()] {
+        platform::removeFile(file + ".broken");
+        std::string error;
+        platform::renameFile(file, file + ".broken", &error);
+        for (const std::string& p : pictures)
+            platform::removeFile(p);
+        return error;
+    });
+    co_await done(moved);
+    const std::string& error = moved.result();
     engine::log::warn("SelfCrossPromo: the cached descriptor " + why +
-                      (moved ? "; set aside as " + file + ".broken" : "; " + error) +
+                      (error.empty() ? "; set aside as " + file + ".broken" : "; " + error) +
                       "; the promotion starts afresh");
-    return moved;
 }
 
-void SelfCrossPromotionHandler::loadConfig() {
-    std::string text, why;
-    const size_t limit = static_cast<size_t>(ServicesSettings::current().maxDescriptorBytes);
-    if (!platform::readFile(SelfCrossPromoUtils::GetSettingsFilePath(), limit, text, &why)) {
-        _currentDesc.reset();
-        setAsideCache("does not read (" + OneLine(why, 512) + ")");
-        return;
+engine::Task SelfCrossPromotionHandler::loadConfig(bool& present) {
+    auto files = readCache();
+    co_await done(files);
+    const CacheFiles& c = files.result();
+    present = c.exists;
+    _currentDesc.reset();
+    if (!c.exists) co_return;
+    // Reasons are named before co_await: GCC 12 destroys a temporary in it twice.
+    if (!c.read) {
+        std::string why = "does not read (" + OneLine(c.why, 512) + ")";
+        co_await setAsideCache(std::move(why));
+        present = false;
+        co_return;
     }
-    _currentDesc = parseResponse(text);
-    if (!_currentDesc) setAsideCache("is not a descriptor");
+    _currentDesc = parseResponse(c.text);
+    if (_currentDesc) co_return;
+    std::string why = "is not a descriptor";
+    co_await setAsideCache(std::move(why));
+    present = false;
 }
 
 void SelfCrossPromotionHandler::checkForUpdates() {
@@ -185,32 +241,38 @@ engine::Task SelfCrossPromotionHandler::updateMoreAppsPage(std::string downloade
     }
     bool forceReplace = false;
     previousIds_.clear();
+    auto files = readCache();
+    co_await done(files);
+    const CacheFiles& c = files.result();
     std::optional<CrossPromoDescriptor> cached;
-    if (SelfCrossPromoUtils::ConfigFileExists()) {
-        std::string text;
-        if (platform::readFile(SelfCrossPromoUtils::GetSettingsFilePath(),
-                               static_cast<size_t>(ServicesSettings::current().maxDescriptorBytes),
-                               text))
-            cached = parseResponse(text);
-        if (!cached) setAsideCache("does not read");
+    if (c.exists) {
+        if (c.read) cached = parseResponse(c.text);
+        std::string why = "does not read";
+        if (!cached) co_await setAsideCache(std::move(why));
     }
+    std::vector<std::string> surplus;
     if (cached) {
         if (cached->Version >= fresh->Version) {
             info("SelfCrossPromo: Downloaded version is not new.");
             co_return;
         }
         for (int i = fresh->AppsCount; i < cached->AppsCount; ++i)
-            platform::removeFile(SelfCrossPromoUtils::GetImagePath(i));
+            surplus.push_back(SelfCrossPromoUtils::GetImagePath(i));
         for (const AppItem& item : cached->Items)
             previousIds_.push_back(item.Id);
         forceReplace = true;
     } else {
         info("SelfCrossPromo: First time file load");
     }
-    auto write = platform::runJob(
-        platform::Lane::Files, [path = SelfCrossPromoUtils::GetSettingsFilePath(), downloaded] {
+    // The pictures beyond the new list go with the write.
+    auto write =
+        platform::runJob(platform::Lane::Files, [path = SelfCrossPromoUtils::GetSettingsFilePath(),
+                                                 downloaded, surplus] {
             std::string error;
-            platform::writeFileAtomically(path, downloaded.data(), downloaded.size(), &error);
+            if (!platform::writeFileAtomically(path, downloaded.data(), downloaded.size(), &error))
+                return error;
+            for (const std::string& p : surplus)
+                platform::removeFile(p);
             return error;
         });
     co_await done(write);
@@ -229,11 +291,14 @@ engine::Task SelfCrossPromotionHandler::updateUI(bool forceReplace) {
         engine::log::warn("SelfCrossPromo: desciptor is NULL");
         co_return;
     }
+    auto files = readCache();
+    co_await done(files);
+    const std::vector<bool> had = files.result().pictures;
+    std::vector<std::string> stale;
     const int count = _currentDesc->AppsCount;
     for (int i = 0; i < count; ++i) {
-        const std::string path = SelfCrossPromoUtils::GetImagePath(i);
-        const bool had = platform::fileExists(path);
-        if (!forceReplace && had) continue;
+        const bool present = static_cast<size_t>(i) < had.size() && had[static_cast<size_t>(i)];
+        if (!forceReplace && present) continue;
         bool succeeded = false;
         co_await downloadImage(i, succeeded);
         if (succeeded) continue;
@@ -242,7 +307,12 @@ engine::Task SelfCrossPromotionHandler::updateUI(bool forceReplace) {
         const bool sameApp =
             static_cast<size_t>(i) < previousIds_.size() &&
             previousIds_[static_cast<size_t>(i)] == _currentDesc->Items[static_cast<size_t>(i)].Id;
-        if (forceReplace && had && !sameApp) platform::removeFile(path);
+        if (forceReplace && present && !sameApp)
+            stale.push_back(SelfCrossPromoUtils::GetImagePath(i));
+    }
+    if (!stale.empty()) {
+        auto removed = removeFiles(std::move(stale));
+        co_await done(removed);
     }
     previousIds_.clear();
     if (SplashLoadCrossPromotion) co_return;

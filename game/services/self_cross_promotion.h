@@ -57,7 +57,8 @@ public:
     void onDestroy() override;
 
     void checkForUpdates();
-    void loadConfig();
+    // Reads the cache on the files lane; `present`: a descriptor file was there and stays.
+    engine::Task loadConfig(bool& present);
     std::optional<CrossPromoDescriptor> parseResponse(const std::string& text);
     engine::Task updateMoreAppsPage(std::string downloaded);
     engine::Task updateUI(bool forceReplace);
@@ -65,9 +66,10 @@ public:
     std::function<void()> getBtnAction(const std::string& storeId);
 
 private:
+    engine::Task Begin();
     engine::Task Download();
     engine::Task Show();
-    bool setAsideCache(const std::string& why);
+    engine::Task setAsideCache(std::string why);
     void info(const std::string& line) const;
     std::string spriteName(int index) const;
     std::vector<std::string> previousIds_; // entry Ids before an update, for its pictures

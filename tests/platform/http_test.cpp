@@ -41,8 +41,11 @@ TEST(Jobs, AJobStartsAndIsDoneOnlyAtDeliveryPointsAndACancelledOneNever) {
         return 7;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(ran) << "a posted job waits for the frame's delivery point";
-    platform::jobs::deliver(); // hands it to its worker
+    EXPECT_FALSE(ran) << "a posted job waits to be started with the frame's drawing";
+    platform::jobs::deliver();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(ran) << "real time: the delivery point starts nothing";
+    platform::jobs::startPosted(); // hands it to its worker
     for (int i = 0; i < 200 && !ran; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(ran);

@@ -235,7 +235,7 @@ TEST_F(CrossPromo, ALaterLaunchShowsTheCacheAtOnceThenFindsTheSameVersionNotNew)
     threeApps();
     launch();
     const std::string cached = readAll(cache());
-    launch("Menu", 0.034f); // two frames: the cached picture decoded, the card up
+    launch("Menu", 0.084f); // a few frames: the cache read, its picture decoded, the card up
     EXPECT_TRUE(cardShown());
     EXPECT_EQ(pictureHits(), 0);
     engine_->stepSeconds(1);
