@@ -5,8 +5,10 @@
 //  - the ad test scene's busiest frame of a screenshot share, from the press to the share
 //    sheet, with the frame's read-back (draw, read pixels, to RGB) measured apart.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -33,7 +35,8 @@ const std::string kContent = std::string(SALON_SOURCE_DIR) + "/content";
 
 // A data folder holding a promotion cache: descriptor and pictures.
 fs::path cachedPromotion() {
-    fs::path dir = fs::temp_directory_path() / "salon_services_bench";
+    fs::path dir =
+        fs::temp_directory_path() / ("salon_services_bench_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     json apps = json::array();
@@ -109,7 +112,13 @@ void BM_MenuFrameTheCardAppears(benchmark::State& state) {
     for (auto _ : state) {
         eng->scenes().loadNow("menu");
         const Appearing a = untilShown(*eng, "Canvas/CrossPromo/PromoImage", 30);
-        if (a.appeared < 0) state.SkipWithError("no card");
+        if (a.appeared < 0) {
+            // The run's last lines say where the promotion stopped.
+            const size_t lines = engine::log::count();
+            for (auto& l : engine::log::since(lines > 10 ? lines - 10 : 0))
+                std::fprintf(stderr, "%s\n", l.c_str());
+            state.SkipWithError("no card");
+        }
         first += a.first;
         state.SetIterationTime(a.appeared / 1e6);
     }
@@ -141,7 +150,8 @@ void BM_MenuFrameThePopupAppears(benchmark::State& state) {
 BENCHMARK(BM_MenuFrameThePopupAppears)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ShareFrames(benchmark::State& state) {
-    const fs::path data = fs::temp_directory_path() / "salon_services_bench_share";
+    const fs::path data =
+        fs::temp_directory_path() / ("salon_services_bench_share_" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
     auto eng = startGame(data);

@@ -1,6 +1,7 @@
 // The content validator on a fixture content folder with one fault of each kind: each fault
 // gives exactly one line, naming where it is.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -168,7 +169,7 @@ class ValidatorFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("salon-validate-fixture-" +
+               ("salon-validate-fixture-" + std::to_string(::getpid()) + "-" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "scenes");

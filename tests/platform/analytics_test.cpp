@@ -6,10 +6,11 @@
 
 #include "platform/analytics.h"
 #include "platform/events.h"
+#include "support/scratch_folder.h"
 
 TEST(Analytics, EventsGoToTheFileAndOut) {
-    auto file = std::filesystem::temp_directory_path() / "salon_analytics_test.jsonl";
-    std::filesystem::remove(file);
+    const testsupport::ScratchFolder scratch("salon_analytics_test");
+    const auto file = scratch.path() / "analytics.jsonl";
     platform::events::clear();
     platform::AnalyticsLog log;
     log.setFile(file.string());
@@ -33,5 +34,4 @@ TEST(Analytics, EventsGoToTheFileAndOut) {
     EXPECT_EQ(events[2]["kind"], "analytics");
     EXPECT_EQ(events[2]["name"], "ad_impression");
     EXPECT_EQ(events[2]["params"]["value"], 0.5);
-    std::filesystem::remove(file);
 }

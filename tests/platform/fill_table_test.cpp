@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "nlohmann/json.hpp"
 #include "platform/ads/ad_fill.h"
+#include "support/scratch_folder.h"
 
 using namespace platform::ads;
 using nlohmann::json;
@@ -60,8 +61,8 @@ TEST(FillTable, DriverFaultsAreSentences) {
 }
 
 TEST(FillTable, AFaultyFileIsOneLineWithFileAndPathAndDefaults) {
-    auto dir = std::filesystem::temp_directory_path() / "salon_fill_test";
-    std::filesystem::create_directories(dir);
+    const testsupport::ScratchFolder scratch("salon_fill_test");
+    const auto& dir = scratch.path();
     auto file = (dir / "ad_fill.json").string();
     struct Case {
         const char* text;
@@ -93,7 +94,6 @@ TEST(FillTable, AFaultyFileIsOneLineWithFileAndPathAndDefaults) {
         EXPECT_EQ(b.fill, defaults.fill);
         EXPECT_EQ(b.delay, defaults.delay);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(FillTable, ThePackagedFileLoadsCleanly) {

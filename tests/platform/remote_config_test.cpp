@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "platform/jobs.h"
 #include "platform/remote_config.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -113,9 +114,8 @@ TEST(RemoteConfig, WebSourceFaultsFailTheFetch) {
 
 TEST(RemoteConfig, TheSettingsFileChoosesTheSource) {
     engine::log::setEcho(false);
-    auto dir = fs::temp_directory_path() / "salon_remote_config_test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testsupport::ScratchFolder scratch("salon_remote_config_test");
+    const auto& dir = scratch.path();
     auto settings = (dir / "remote_config.json").string();
     std::ofstream(dir / "mine.json") << R"({"AdsSettings": "{\"AdmobPings\": 300}"})";
     struct Case {
@@ -148,7 +148,6 @@ TEST(RemoteConfig, TheSettingsFileChoosesTheSource) {
                           "; remote configuration read from the data folder");
         }
     }
-    fs::remove_all(dir);
 }
 
 } // namespace

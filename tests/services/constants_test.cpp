@@ -9,6 +9,7 @@
 #include "game/services/store_link.h"
 #include "game/shell/keys.h"
 #include "services/support/ads_fixture.h"
+#include "support/scratch_folder.h"
 
 using game::AdConstants;
 
@@ -31,9 +32,8 @@ TEST_F(Constants, PolicyIsAcceptedOnlyAtExactlyOne) {
 }
 
 TEST_F(Constants, AcceptPolicyReachesTheDiskAtOnce) {
-    auto dir = std::filesystem::temp_directory_path() / "salon_constants_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const testsupport::ScratchFolder scratch("salon_constants_test");
+    const auto& dir = scratch.path();
     engine_.reset();
     engine::Engine::Config config;
     config.dataDir = dir.string();
@@ -43,7 +43,6 @@ TEST_F(Constants, AcceptPolicyReachesTheDiskAtOnce) {
     engine::Prefs reread(dir.string());
     EXPECT_EQ(reread.getInt(game::keys::PrivacyPolicy), 1);
     engine_.reset();
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Constants, AppOpenMarkerAnswersFalseOnceThenTrue) {

@@ -9,6 +9,7 @@
 #include "game/services/rate_us.h"
 #include "game/shell/keys.h"
 #include "services/support/ads_fixture.h"
+#include "support/scratch_folder.h"
 
 using nlohmann::json;
 using namespace adtest;
@@ -72,9 +73,8 @@ TEST_F(Services, TheRatePanelComesAtTheThirdFifthAndSeventhStart) {
 }
 
 TEST_F(Services, AfterTheStoreButtonThePanelNeverComesAgainEvenInALaterRun) {
-    auto dir = std::filesystem::temp_directory_path() / "salon_rate_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const testsupport::ScratchFolder scratch("salon_rate_test");
+    const auto& dir = scratch.path();
     newRun(dir.string());
     ASSERT_EQ(shownAt(3), (std::vector<int>{3}));
     eng().find("Canvas/Store")->getComponent<engine::Button>()->click();
@@ -86,7 +86,6 @@ TEST_F(Services, AfterTheStoreButtonThePanelNeverComesAgainEvenInALaterRun) {
     EXPECT_EQ(shownAt(7), std::vector<int>{});
     EXPECT_EQ(game::RateUs::counter, 1) << "a rated game does not even count";
     engine_.reset();
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Services, AnalyticsStartsOnlyAfterConsentAndOnceARun) {

@@ -10,6 +10,7 @@
 #include "game/shell/keys.h"
 #include "nlohmann/json.hpp"
 #include "services/support/ads_fixture.h"
+#include "support/scratch_folder.h"
 
 using game::AdsRemoteSettings;
 using nlohmann::json;
@@ -138,9 +139,8 @@ TEST_F(Settings, FetchedValuesArriveFromTheServiceThread) {
 }
 
 TEST_F(Settings, FileSourceInTheDataFolder) {
-    auto dir = std::filesystem::temp_directory_path() / "salon_remote_settings_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const testsupport::ScratchFolder scratch("salon_remote_settings_test");
+    const auto& dir = scratch.path();
     {
         std::ofstream(dir / "remote_config.json")
             << R"({"AdsSettings": {"NextInterstitialDelay": 12}, "showAds": false})";
@@ -159,7 +159,6 @@ TEST_F(Settings, FileSourceInTheDataFolder) {
     EXPECT_EQ(platform::remoteConfig().getString("showAds", ""), "false");
     engine_.reset();
     platform::reset();
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "game/shell/sound_managers.h"
 #include "game/shell/tween_helpers.h"
 #include "services/support/ads_fixture.h"
+#include "support/scratch_folder.h"
 
 using engine::Vec3;
 using nlohmann::json;
@@ -300,8 +301,8 @@ TEST_F(ShellTest, CoinLockBuys) {
 }
 
 TEST_F(ShellTest, PaidOverlayOpensInAnotherSceneAndAfterARestart) {
-    const auto dir = std::filesystem::temp_directory_path() / "salon_shell_restart";
-    std::filesystem::remove_all(dir);
+    const testsupport::ScratchFolder scratch("salon_shell_restart");
+    const auto& dir = scratch.path();
     for (int run = 0; run < 2; ++run) {
         engine_.reset();
         platform::reset();
@@ -326,7 +327,6 @@ TEST_F(ShellTest, PaidOverlayOpensInAnotherSceneAndAfterARestart) {
         EXPECT_EQ(eng().prefs().getInt(game::keys::TotalCoins), 10);
     }
     engine_.reset();
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ShellTest, EconomyGrantsFiftyOnceAndCreditsTheWashing) {
