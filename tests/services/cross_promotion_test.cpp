@@ -402,23 +402,27 @@ TEST_F(CrossPromo, NetworkFaultsLeaveTheCacheAsItWas) {
     threeApps(1);
     launch();
     const std::string cached = readAll(cache());
-    settings({{"descriptorAddress", server_.url("/promo.json")}, {"totalSeconds", 1}});
     struct Case {
         const char* name;
         testhttp::Route route;
         const char* error;
     };
     const std::string newer = descriptor(9, {app("com.studio.red", pic("red.png"))});
+    // The slow server never answers within the test, so only the time-out can end its
+    // request, however loaded the machine is.
     const Case cases[] = {
         {"missing", {.status = 404}, "HTTP status 404"},
         {"failing", {.status = 500, .body = "oops"}, "HTTP status 500"},
-        {"slow", {.body = newer, .delayMs = 3000}, "Timeout"},
+        {"slow", {.body = newer, .delayMs = 600000}, "Timeout"},
         {"oversized", {.body = newer + std::string(70000, ' ')}, "larger than"},
         {"cut", {.body = newer, .cutAfter = 10}, "partial"},
         {"to a file", {.status = 302, .location = "file:///etc/passwd"}, "rotocol"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool slow = c.route.delayMs > 0;
+        settings(
+            {{"descriptorAddress", server_.url("/promo.json")}, {"totalSeconds", slow ? 1 : 15}});
         server_.route("/promo.json", c.route);
         launch("Menu", 2);
         auto errors = lines("field configFileUrl: SelfCrossPromo: ");
