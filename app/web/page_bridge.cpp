@@ -33,6 +33,11 @@ EM_JS(char*, jsStorageProblem, (), {
 EM_JS(int, jsSaveFile, (const char* path),
       { return Module.salonPage.saveFile(UTF8ToString(path)) ? 1 : 0; });
 
+// A gallery picture's bytes into local storage (1 when kept), or out of it.
+EM_JS(int, jsSaveBinaryFile, (const char* path),
+      { return Module.salonPage.saveBinaryFile(UTF8ToString(path)) ? 1 : 0; });
+EM_JS(void, jsForgetFile, (const char* path), { Module.salonPage.forgetFile(UTF8ToString(path)); });
+
 struct FileState {
     bool exists = false;
     ino_t ino = 0;
@@ -69,6 +74,13 @@ void forwardEvents() {
         } else if (kind == "share") {
             jsShare(e.value("file", "").c_str(), e.value("text", "").c_str(),
                     e.value("subject", "").c_str());
+        } else if (kind == "gallery" && bridge.storage) {
+            const std::string file = e.value("file", "");
+            if (e.value("action", "") != "saved")
+                jsForgetFile(file.c_str());
+            else if (!jsSaveBinaryFile(file.c_str()))
+                engine::log::warn("Gallery: the browser refused to keep " + file +
+                                  "; it lasts until the page closes");
         }
     }
     bridge.cursor = next;

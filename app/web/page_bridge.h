@@ -1,7 +1,8 @@
 // What the game hands to the page around it: toasts drawn on the page, links opened in a new
 // tab, shares through the Web Share interface (else a download of the file), and the
-// preference store copied into the browser's local storage after every write (the page puts
-// it back into the data folder before the game starts). Main thread only.
+// preference store copied into the browser's local storage after every write, and the gallery's
+// pictures as they are kept and dropped (the page puts them back into the data folder before
+// the game starts). Main thread only.
 #pragma once
 #include <string>
 

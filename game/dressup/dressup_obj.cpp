@@ -281,6 +281,11 @@ void DressUpObj::ShowFinalPopUp() {
     finalPopup->setActive(true);
 }
 
+GameObject* DressUpObj::lookRoot() const {
+    if (GameObject* character = dressed_.get()) return character;
+    return ancestor(Blush.get(), 2);
+}
+
 // ---- leaving ------------------------------------------------------------------------------
 
 void DressUpObj::DestroyReadyBride() {

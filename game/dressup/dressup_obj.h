@@ -80,6 +80,8 @@ public:
     // The character being dressed: the carried one, a shown child of characterParent, or
     // none (the scene's default character, found by name).
     engine::GameObject* dressedCharacter() const { return dressed_.get(); }
+    // The whole character as she stands: the dressed one, else the default character's root.
+    engine::GameObject* lookRoot() const;
 
 protected:
     engine::Component& carrier() override { return *this; }

@@ -7,6 +7,7 @@
 #include "game/services/ads/ad_constants.h"
 #include "game/services/services_settings.h"
 #include "game/services/store_link.h"
+#include "game/shell/grown_up_gate.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/platform.h"
@@ -386,7 +387,8 @@ engine::Task SelfCrossPromotionHandler::Show() {
                 continue;
             }
             (*button)->removeAllListeners();
-            (*button)->addListener(getBtnAction(id));
+            // The store page is a way out: through the button's grown-up gate, if it has one.
+            (*button)->addListener(GrownUpGate::guard(**button, getBtnAction(id)));
         }
         co_return;
     }

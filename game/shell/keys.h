@@ -16,5 +16,6 @@ inline constexpr const char* PrivacyPolicy = "PrivacyPolicy";
 inline constexpr const char* ShowAppOpen = "ShowAppOpen";
 inline constexpr const char* AdsSettingsKey = "AdsSettings_Key";
 inline constexpr const char* Score = "Score";
+inline constexpr const char* VoiceOn = "VoiceOn"; // the voice prompts' switch, 1 by default
 
 } // namespace game::keys

@@ -2,13 +2,16 @@
 
 #include <charconv>
 
+#include "engine/core/scenes.h"
 #include "engine/draw/sprite.h"
 #include "engine/physics/collider.h"
 #include "game/services/ads/ads_manager.h"
 #include "game/shell/keys.h"
+#include "game/shell/voice_prompt.h"
 #include "game/stations/steps.h"
 #include "game/washing/checked.h"
 #include "game/washing/shell_calls.h"
+#include "platform/events.h"
 
 namespace game {
 
@@ -186,8 +189,12 @@ void References::PlayAppreciationSound() {
 }
 
 void References::Play_V0() {
+    // An instruction: silent with the voice prompts' switch off.
+    if (!VoicePrompt::voiceOn(engine())) return;
     myAudio->clip = vo_killGerms;
     myAudio->play();
+    platform::events::emit(
+        "voice", {{"clip", vo_killGerms.name}, {"scene", engine().scenes().activeName()}});
 }
 
 void References::MainItemStatus(bool _status) {

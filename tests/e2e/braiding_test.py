@@ -22,6 +22,7 @@ import unittest
 
 import content_line_test as salon
 import levels_test as levels
+import grown_up
 from salon_driver import ROOT, Salon
 
 SHOTS = os.path.join(ROOT, "build", "artifacts", "braiding")
@@ -162,6 +163,7 @@ class Braiding(unittest.TestCase):
             p = SalonPlayer(g, "braids")
             g.step(seconds=0.5)
             p.click("Canvas/Consent/Panel/AcceptBtn")
+            grown_up.answer(g)  # consent is a grown-up's
             g.wait(scene="menu", timeout=10)
             p.step(4)  # the app-open ad comes and is tapped away
             p.click("Canvas/SalonBtn")

@@ -19,6 +19,7 @@ import tempfile
 import unittest
 
 from driver_test import read_png
+import grown_up
 from salon_driver import ROOT, Salon
 
 SCREENS = os.path.join(ROOT, "build", "artifacts", "screens")
@@ -225,6 +226,8 @@ class ContentLine(unittest.TestCase):
         self.assertEqual([e for e in p.seen if e["kind"].startswith("ad_")], [],
                          "no ad event before Accept")
         p.click("Canvas/Consent/Panel/AcceptBtn")
+        self.assertIsNone(p.pref("PrivacyPolicy"), "a grown-up answers first")
+        grown_up.answer(g)
         self.assertEqual(p.pref("PrivacyPolicy"), 1)
         g.wait(scene="GameSplash", timeout=5)
         g.step(seconds=0.5)
@@ -391,6 +394,7 @@ class ContentLine(unittest.TestCase):
         try:
             with Salon(data=data, seed=SEED) as g:
                 g.click(path="Canvas/Consent/Panel/AcceptBtn")
+                grown_up.answer(g)
                 g.wait(scene="menu", timeout=10)
                 g.quit()
             with Salon(data=data, seed=SEED) as g:

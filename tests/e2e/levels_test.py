@@ -17,6 +17,7 @@ import shutil
 import tempfile
 import unittest
 
+import grown_up
 from salon_driver import ROOT, Salon
 
 SHOTS = os.path.join(ROOT, "build", "artifacts", "levels")
@@ -84,6 +85,7 @@ class Player:
         if first_run:
             self.step(0.5)
             self.click("Canvas/Consent/Panel/AcceptBtn")
+            grown_up.answer(g)
         self.wait_scene("menu", timeout=20)
         self.step(4)  # the app-open ad comes and goes
         self.click("Canvas/PlayBtn")

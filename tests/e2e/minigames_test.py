@@ -8,6 +8,7 @@ import os
 import unittest
 
 from driver_test import read_png
+import grown_up
 from salon_driver import ROOT, Salon
 
 SEED = 7
@@ -220,6 +221,7 @@ class Pause(unittest.TestCase):
             self.assertTrue(g.find(path="Canvas/Consent")["activeInHierarchy"])
             g.step(seconds=0.5)
             g.click(path="Canvas/Consent/Panel/AcceptBtn")
+            grown_up.answer(g)
             g.wait(scene="menu", timeout=20)
             for _ in range(10):
                 g.step(seconds=1)

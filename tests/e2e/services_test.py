@@ -16,6 +16,7 @@ import tempfile
 import unittest
 
 from promo_server import PromoServer
+import grown_up
 from salon_driver import Salon
 
 STORE = "https://play.google.com/store/apps/details?id="
@@ -78,6 +79,7 @@ class Play:
         if fresh:
             self.g.step(frames=2)
             self.click("Canvas/Consent/Panel/AcceptBtn")
+            grown_up.answer(self.g)
         self.wait_scene("menu")
 
 
@@ -150,6 +152,7 @@ class ServicesTest(unittest.TestCase):
                     shown.append(visit)
                     if visit == 7 and rate_at_seventh:
                         p.click("Rate/Panel/Box/RateBtn")
+                        grown_up.answer(game)
                     else:
                         p.click("Rate/Panel/Box/CloseBtn")
                     self.assertFalse(p.shown("Rate/Panel"))
@@ -202,6 +205,7 @@ class ServicesTest(unittest.TestCase):
                                   field="id")["value"]
                 self.assertIn(chosen, ("com.studio.red", "com.studio.blue"))
                 p.click(card + "/PlayBtn")
+                grown_up.answer(game)
                 self.assertEqual([e["url"] for e in p.events("open_url")], [STORE + chosen])
                 self.assertEqual(server.hits.get("/promo.json"), 1)
                 self.assertEqual(server.picture_hits(), 2)

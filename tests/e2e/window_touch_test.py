@@ -11,6 +11,7 @@ import subprocess
 import time
 import unittest
 
+import grown_up
 from salon_driver import Salon
 
 
@@ -138,6 +139,8 @@ class WindowTouch(unittest.TestCase):
                 self.assertTrue(mouse.origin, "the game's 540x960 window")
                 g.step(seconds=0.3)
                 mouse.click(*g.find(path="Canvas/Consent/Panel/AcceptBtn")["screen"])
+                g.step(seconds=0.2)
+                mouse.click(*g.find(path=grown_up.answer_path(g))["screen"])  # a grown-up
                 g.step(seconds=0.2)
                 self.assertEqual(g.prefs(key="PrivacyPolicy")["value"], 1, "clicked Accept")
                 g.wait(scene="menu", timeout=15)

@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import {
-  colourCount, drive, openBrowser, openGame, pagepoint, readPng, root, site, startServer,
+  colourCount, drive, openBrowser, openGame, pagepoint, readPng, root, site, gateAnswer, startServer,
 } from "./support.mjs";
 
 let server;
@@ -248,8 +248,14 @@ test("a link the game opens goes to a new tab", async () => {
     const link = await drive(page, { cmd: "find", path: "Canvas/Consent/Panel/PrivacyLink" });
     assert.equal(link.ok, true);
     const at = await pagepoint(page, link.screen);
-    const popup = context.waitForEvent("page");
     await page.mouse.click(at.x, at.y);
+    // The link is a way out: a grown-up answers the gate's question first.
+    await page.waitForFunction(() => JSON.parse(Module.drive(JSON.stringify(
+      { cmd: "find", path: "GrownUpGate" }))).activeInHierarchy);
+    const answer = await drive(page, { cmd: "find", path: await gateAnswer(page) });
+    const right = await pagepoint(page, answer.screen);
+    const popup = context.waitForEvent("page");
+    await page.mouse.click(right.x, right.y);
     const tab = await popup;
     await tab.waitForLoadState();
     const opened = (await drive(page, { cmd: "events" })).events.filter((e) => e.kind === "open_url");

@@ -9,7 +9,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { colourCount, drive, openBrowser, openGame, pagepoint, readPng, site, startServer } from "./support.mjs";
+import { colourCount, drive, openBrowser, openGame, pagepoint, readPng, site, startServer, gateAnswer } from "./support.mjs";
 
 let server;
 before(async () => {
@@ -205,6 +205,7 @@ async function launchToMenu(p, meetAppOpen) {
   await p.step(0.5);
   assert.deepEqual(await p.events("ad_request"), [], "no ad before Accept");
   await p.tap("Canvas/Consent/Panel/AcceptBtn");
+  await p.tap(await gateAnswer(p.page)); // consent is a grown-up's
   assert.equal(await p.pref("PrivacyPolicy"), 1);
   await p.waitScene("menu");
   if (meetAppOpen) {

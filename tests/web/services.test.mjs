@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { drive, openBrowser, openGame, pagepoint, readPng, root, site, startServer } from "./support.mjs";
+import { drive, openBrowser, openGame, pagepoint, readPng, root, site, startServer, gateAnswer } from "./support.mjs";
 
 let server;
 before(async () => {
@@ -93,6 +93,9 @@ test("the menu's promotion card is fetched across origins and drawn", async () =
       // Its Play button opens the store page of that app.
       const play = await drive(page, { cmd: "click", path: card + "/PlayBtn" });
       assert.equal(play.ok, true, JSON.stringify(play));
+      await drive(page, { cmd: "step", frames: 1 });
+      const answered = await drive(page, { cmd: "click", path: await gateAnswer(page) });
+      assert.equal(answered.ok, true, JSON.stringify(answered));
       const opened = (await drive(page, { cmd: "events" })).events.filter((e) => e.kind === "open_url");
       assert.deepEqual(opened.map((e) => e.url), ["https://play.google.com/store/apps/details?id=" + id]);
     });

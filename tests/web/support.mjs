@@ -150,3 +150,18 @@ export function colourCount(png) {
     seen.add((png.pixels[i] << 16) | (png.pixels[i + 1] << 8) | png.pixels[i + 2]);
   return seen.size;
 }
+
+// The grown-up gate as a grown-up answers it (tests/e2e/grown_up.py): the path of the button
+// with the right sum (or a wrong one) on the open question panel.
+export async function gateAnswer(page, right = true) {
+  const text = async (p) =>
+    (await drive(page, { cmd: "get", path: p, component: "Text", field: "text" })).value;
+  const m = /(\d+) \+ (\d+) = \?/.exec(await text("GrownUpGate/Box/Question"));
+  if (!m) throw new Error("the grown-up gate is not asking");
+  const sum = Number(m[1]) + Number(m[2]);
+  for (let i = 0; i < 3; ++i) {
+    const p = `GrownUpGate/Box/Answer${i}`;
+    if ((Number(await text(p + "/Label")) === sum) === right) return p;
+  }
+  throw new Error("no such answer on the gate");
+}

@@ -11,6 +11,7 @@ import json
 import os
 
 import braid_layout as L
+from extras_layout import voice_prompt
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 PLUM, WHITE = "#5a3e6b", "#ffffff"
@@ -206,6 +207,7 @@ def braid_selection():
             button([bind("Canvas/Confirm", "CrossHandleObj", "CrossBtn_Click")])])])
     locks = [f"Canvas/Braids/Braid{i}/Braid{i}Lock" for i in sorted(PRICES)]
     write("6.1.HairBraidSelec", {"objects": [
+        voice_prompt("vo_prompt_braid_pick", tap=TILES[1]),
         obj("Selection", [{"type": "BraidSelection", "On_Coins_Lock": locks,
                            "MainPanel": "Canvas/Dim", "OnCoinUnlock_Pop": "Canvas/Confirm",
                            "PopUp_coinText": "Canvas/Confirm/Price",
@@ -275,7 +277,10 @@ def braided(scene):
     extras = []
     if style in L.TIE:
         extras.append(world("Tie", "braiding/tie", L.TIE[style], SECTION_ORDER + 9))
+    _, start, end, _ = steps[0]
     write(f"6.HairBraided{scene}", {"objects": [
+        # The hand traces the first arrow from its start to its end.
+        voice_prompt("vo_prompt_braid", drag=[(x * 100, ui_y(y)) for x, y in (start, end)]),
         camera(),
         world("Background", "braiding/bg", (0, L.CAMERA_Y), -10),
         world("Girl", "braiding/girl_back", L.GIRL_AT, 1),
@@ -321,6 +326,8 @@ def braid_decoration():
         image("Icon", f"braiding/deco_{name.lower()}", (0, 0), (64, 64), raycast=False)])
         for k, (name, x) in enumerate(zip(DECORATIONS, xs))]
     write("7.BraidDecoration", {"objects": [
+        voice_prompt("vo_prompt_decorate",
+                     drag=((xs[0] * 100, ui_y(TRAY_Y)), (0, ui_y(L.GIRL_AT[1])))),
         camera(),
         world("Background", "braiding/bg", (0, L.CAMERA_Y), -10),
         world("Girl", "braiding/girl_back", L.GIRL_AT, 1),

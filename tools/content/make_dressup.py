@@ -18,6 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..", "..", "content")
 sys.path.insert(0, os.path.join(CONTENT, "art"))
 import make_dressup_art as art  # noqa: E402  (the item pictures and their places)
+from extras_layout import voice_prompt  # noqa: E402
 
 PLUM = "#5a3e6b"
 WHITE = "#ffffff"
@@ -234,7 +235,9 @@ def tab_bar():
                   comps=[button([dress_up("MainGrids_Click", q)])]) for q in range(9)]
     # The Next button rides on the bar, so the final show hides it with the bar.
     nxt = image("Nextbtn", "shared/btn_next", (-62, 738), (100, 100), anchor=(1, 1),
-                comps=[button([dress_up("LoadFinalScene")])], scale=[0, 0, 0])
+                comps=[button([dress_up("LoadFinalScene"),
+                               bind(path("LookKeeper"), "LookKeeper", "SaveLook")])],
+                scale=[0, 0, 0])
     return image("mainGrid", "dressup/tab_bar", (0, BANNER + TAB_BAR / 2), (540, TAB_BAR),
                  anchor=(0.5, 0), children=tabs + [nxt])
 
@@ -375,6 +378,10 @@ def screen_prefab():
         canvas(),
         sounds,
         manager, cheer, music,
+        # The final show's picture for the gallery: the character with her wig, lenses, lips.
+        obj("LookKeeper", [{"type": "LookKeeper", "Dresser": ROOT, "Extras": [
+            path("World", "Wigs"), path("World", "Lens1"), path("World", "Lens2"),
+            path("World", "Lips")]}]),
         obj("Loader", [{"type": "LoadingBarScript"}])])]})
 
 
@@ -385,19 +392,26 @@ def camera():
                                 "background": "#fbe3f0"}], position=[0, 0, -10])
 
 
+# The hand taps the first item of the open tray.
+DRESS_PROMPT_AT = (-190, -480 + BANNER + TAB_BAR + 80)
+
+
 def scenes():
     # From the studio: the carried character is the one dressed; no one else stands here.
     write("scenes", "MakeUp&DressUp", {"objects": [
+        voice_prompt("vo_prompt_dress", tap=DRESS_PROMPT_AT),
         camera(), {"prefab": "dressup_screen", "name": ROOT}]})
     # From the studio without a carried character: the character the player picked, as the
     # other scenes show her or him (ChosenCharacter shows the child named by the number).
     write("scenes", "DressUp", {"objects": [
+        voice_prompt("vo_prompt_dress", tap=DRESS_PROMPT_AT),
         camera(), {"prefab": "dressup_screen", "name": ROOT},
         obj("Bride", [{"type": "ChosenCharacter"}],
             [character(str(n), n, active=n == 1) for n in range(1, 8)],
             position=list(CHARACTER_AT))]})
     # The map's dress-up level dresses Mia.
     write("scenes", "4.DressUp", {"objects": [
+        voice_prompt("vo_prompt_dress", tap=DRESS_PROMPT_AT),
         camera(),
         {"prefab": "dressup_screen", "name": ROOT,
          "overrides": {"Canvas/MapBtn": {"active": True},

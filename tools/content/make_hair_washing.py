@@ -12,6 +12,7 @@ import os
 import random
 
 import svg_path
+from extras_layout import voice_prompt
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -414,7 +415,10 @@ def write(path, data):
 
 
 if __name__ == "__main__":
-    write(os.path.join(CONTENT, "scenes", "HairWashing.json"), scene())
+    washing = scene()
+    # Voice only: the washing's own hand (Canvas/Hand) shows each tool's way.
+    washing["objects"].append(voice_prompt("vo_prompt_wash"))
+    write(os.path.join(CONTENT, "scenes", "HairWashing.json"), washing)
     for name, obj in PREFABS.items():
         write(os.path.join(CONTENT, "prefabs", name + ".json"), {"objects": [obj]})
     write(os.path.join(CONTENT, "animations", "washing_drop_pop.json"), ANIMATION)

@@ -12,6 +12,7 @@ import math
 import os
 
 import cheer
+from extras_layout import voice_prompt
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 PLUM, WHITE = "#5a3e6b", "#ffffff"
@@ -302,6 +303,7 @@ def selection():
             {"type": "TweenRotateHelper", "EndingRotation": [0, 0, -360], "loopType": 1, "time": 1.2}]),
         text("Label", "Loading...", (0, -70), (400, 60), 40, WHITE)])
     write("scenes", "2.Selection", {"objects": [
+        voice_prompt("vo_prompt_map", tap=ui_at(STOPS[0])),
         obj("Map", [{"type": "SelectionObj",
                      "FootSteps": [f"Canvas/Map/Foot{k}" for k in range(11)],
                      "PanelCol": "Canvas/Cover",
@@ -435,6 +437,7 @@ def hair_cutting():
         obj("Hair", [], groups),
         static_hair])
     write("scenes", "5.HairCutting", {"objects": [
+        voice_prompt("vo_prompt_cut", drag=((13, -310), (-116, 187))),
         camera(0.4, 5.8, [1, 0.9, 0.94, 1]),
         world("Background", "levels_cut/bg", (0, 0.4), -10),
         world("Chair", "levels_cut/chair", (0, 0.25), -5),
@@ -515,6 +518,7 @@ def spa():
         world("ShutEyes", "levels_spa/eyes_happy", (0, SPA_GIRL[1] - 0.1), 9, active=False),
         obj("Bubbles")])
     write("scenes", "3.HairSPA", {"objects": [
+        voice_prompt("vo_prompt_spa", drag=((-175, -170), (0, 190))),
         camera(2.6, 4.8, [0.84, 0.95, 1, 1]),
         world("Background", "levels_spa/bg", (0, 2.6), -10),
         character,

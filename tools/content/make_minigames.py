@@ -12,6 +12,7 @@ import json
 import os
 
 import cheer
+from extras_layout import voice_prompt
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -215,6 +216,8 @@ def card_game():
         image("PlayAgain", "minigames/btn_replay", (-180, 0), (130, 130),
               comps=[button(CLICK, load("CardMiniGame"))])])
     write("scenes", "CardMiniGame", {"objects": [
+        voice_prompt("vo_prompt_cards", tap=((-1.5 * CARD_STEP + CARD_BOARD[0]) * 100,
+                                             (1.5 * CARD_STEP + CARD_BOARD[1]) * 100)),
         camera("#fff0f7"),
         obj("Background", [{"type": "Sprite", "sprite": "minigames/cards_bg", "order": -10}]),
         obj("Game", [{"type": "CardsObj", "All_Cards": paths, "CardPlaces": places,
@@ -260,6 +263,8 @@ def diff_game():
     end_button = lambda name, sprite, x, bindings: image(  # noqa: E731
         name, sprite, (x, -120), (130, 130), scale=HIDDEN, comps=[button(*bindings)])
     write("scenes", "DiffFindGame", {"objects": [
+        voice_prompt("vo_prompt_diff", tap=((DIFF_BOARD[0] + PLACES[0][0]) * 100,
+                                            (DIFF_BOARD[1] + PLACES[0][1]) * 100)),
         camera("#f1fff8"),
         obj("Background", [{"type": "Sprite", "sprite": "minigames/diff_bg", "order": -10}]),
         obj("Game", [{"type": "DiffObj",

@@ -5,6 +5,8 @@ Rerun after editing: python3 tools/content/make_salon_scenes.py
 import json
 import os
 
+from extras_layout import gate_panel, gated, voice_prompt
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 PLUM = "#5a3e6b"
 WHITE = "#ffffff"
@@ -312,18 +314,22 @@ def launch():
         image("Panel", "launch/consent_panel", (0, 0), (480, 620), children=[
             text("Title", "Hello!", (0, 150), (420, 60), 46, PLUM),
             text("Body", body, (0, 10), (410, 230), 28, PLUM),
-            image("AcceptBtn", "shared/btn_green", (0, -165), (260, 96), comps=[
-                button([bind("Canvas/Splash", "SplashPopup", "Accept")])], children=[
+            # Consent and the privacy page are for a grown-up: both ask first.
+            image("AcceptBtn", "shared/btn_green", (0, -165), (260, 96), comps=gated(
+                "Canvas/Consent/Panel/AcceptBtn",
+                [bind("Canvas/Splash", "SplashPopup", "Accept")]), children=[
                 text("Label", "Accept", (0, 2), (240, 70), 40, WHITE)]),
-            image("PrivacyLink", "launch/btn_privacy_link", (0, -255), (260, 70), comps=[
-                button([bind("Canvas/Splash", "SplashPopup", "VisitWebsite")])], children=[
+            image("PrivacyLink", "launch/btn_privacy_link", (0, -255), (260, 70), comps=gated(
+                "Canvas/Consent/Panel/PrivacyLink",
+                [bind("Canvas/Splash", "SplashPopup", "VisitWebsite")]), children=[
                 text("Label", "Privacy policy", (0, 1), (240, 56), 30, "#3a7bd5")])])])
     write("scenes", "Launch", {"objects": [
         ad_manager(),
         obj("Loader", [{"type": "LoadScene"}]),
         # Fills the promotion's cache here: the game splash leaves after 1.5 s, too soon.
         {"prefab": "services_preloader", "name": "CrossPromoPreload"},
-        canvas([image("Bg", "launch/bg", stretch=True), splash, consent])]})
+        canvas([image("Bg", "launch/bg", stretch=True), splash, consent]),
+        gate_panel()]})
 
 
 def game_splash():
@@ -340,9 +346,13 @@ def game_splash():
 # ---- menu -----------------------------------------------------------------------------------
 
 def menu():
-    def round_btn(name, sprite, x, method, size=100):
-        return image(name, sprite, (x, 160), (size, size), anchor=(0.5, 0), comps=[
-            button([CLICK, bind("Menu", "MainmenuObj", method)])])
+    def round_btn(name, sprite, x, method, size=92, way_out=False, target=("Menu", "MainmenuObj"),
+                  comps=()):
+        action = [bind(target[0], target[1], method)]
+        own = (gated("Canvas/" + name, action, before=[CLICK]) if way_out
+               else [button([CLICK] + action)])
+        return image(name, sprite, (x, 160), (size, size), anchor=(0.5, 0),
+                     comps=own + list(comps))
     privacy_body = ("We care about your privacy. This game shows ads that are not "
                     "personalised and collects no personal data. Read the full policy on "
                     "our website.")
@@ -359,25 +369,35 @@ def menu():
         sound_manager(),
         # Services (tools/content/make_services.py): the rate panel, whose store button also
         # opens the store page, the offline popup and the analytics start.
+        # Every way out asks a grown-up first (tools/content/extras_layout.py).
         {"prefab": "services_rate_panel", "name": "Rate", "overrides": {"Panel/Box/RateBtn": {
-            "components": [button([CLICK, bind("Rate", "RateUs", "GoingToStore"),
-                                   bind("Menu", "MainmenuObj", "RatUs_Click"),
-                                   bind("Rate", "RateUs", "HideAllPanel")])]}}},
+            "components": gated("Rate/Panel/Box/RateBtn", [
+                bind("Rate", "RateUs", "GoingToStore"), bind("Menu", "MainmenuObj", "RatUs_Click"),
+                bind("Rate", "RateUs", "HideAllPanel")], before=[CLICK])}}},
         {"prefab": "services_offline_popup", "name": "OfflinePopup"},
         {"prefab": "services_analytics", "name": "Analytics"},
         canvas([
             image("Bg", "menu/bg", stretch=True),
-            {"prefab": "services_promo_card", "name": "CrossPromo"},
+            {"prefab": "services_promo_card", "name": "CrossPromo", "overrides": {
+                "PromoImage": {"components": [{"type": "GrownUpGate"}]},
+                "PromoImage/PlayBtn": {"components": [{"type": "GrownUpGate"}]}}},
             image("PlayBtn", "menu/btn_play", (-118, 10), (210, 210), comps=[
                 button([CLICK, bind("Menu", "MainmenuObj", "PlayClick")]),
                 {"type": "BtnAnim", "RandNum": 0}]),
             image("SalonBtn", "menu/btn_salon", (118, 10), (210, 210), comps=[
                 button([CLICK, bind("Loader", "LoadingBarScript", "LoadScene", "SalonEntry")]),
                 {"type": "BtnAnim", "RandNum": 1}]),
-            round_btn("SoundBtn", "menu/btn_sound_on", -180, "SoundControl"),
-            round_btn("PrivacyBtn", "menu/btn_privacy", -60, "PrivacyClick"),
-            round_btn("RateBtn", "menu/btn_rate", 60, "RatUs_Click"),
-            round_btn("MoreGamesBtn", "menu/btn_more_games", 180, "MoreGames_Click"),
+            round_btn("SoundBtn", "menu/btn_sound_on", -208, "SoundControl"),
+            # The voice prompts' switch, beside the sound switch.
+            round_btn("VoiceBtn", "extras/btn_voice_on", -104, "Toggle",
+                      target=("Canvas/VoiceBtn", "VoiceSwitch"), comps=[
+                          {"type": "VoiceSwitch", "On": "extras/btn_voice_on",
+                           "Off": "extras/btn_voice_off"}]),
+            round_btn("PrivacyBtn", "menu/btn_privacy", 0, "PrivacyClick"),
+            round_btn("RateBtn", "menu/btn_rate", 104, "RatUs_Click", way_out=True),
+            round_btn("MoreGamesBtn", "menu/btn_more_games", 208, "MoreGames_Click", way_out=True),
+            image("GalleryBtn", "extras/btn_gallery", (-70, -70), (100, 100), anchor=(1, 1),
+                  comps=[button([CLICK, bind("Gallery", "LookGallery", "Open")])]),
             text("PlayLabel", "Play", (-118, -120), (200, 56), 44, PLUM),
             text("SalonLabel", "Salon", (118, -120), (200, 56), 44, PLUM),
             image("Logo", "splash/logo", (0, -180), (400, 300), anchor=(0.5, 1), raycast=False),
@@ -393,10 +413,14 @@ def menu():
                 image("AcceptBtn", "shared/btn_green", (0, -120), (260, 96), comps=[
                     button([CLICK, bind("Menu", "MainmenuObj", "Accept_Click")])], children=[
                     text("Label", "Accept", (0, 2), (240, 70), 40, WHITE)]),
-                image("VisitBtn", "shared/btn_blue", (0, -220), (260, 96), comps=[
-                    button([CLICK, bind("Menu", "MainmenuObj", "VisitSite_Click")])], children=[
+                image("VisitBtn", "shared/btn_blue", (0, -220), (260, 96), comps=gated(
+                    "Canvas/PrivacyPanel/VisitBtn",
+                    [bind("Menu", "MainmenuObj", "VisitSite_Click")], before=[CLICK]), children=[
                     text("Label", "Read policy", (0, 2), (240, 70), 36, WHITE)])]),
-        ])]})
+        ]),
+        {"prefab": "gallery_panel", "name": "Gallery"},
+        voice_prompt("vo_prompt_menu", tap=(-118, 10)),
+        gate_panel()]})
 
 
 def loading_scene():
@@ -422,6 +446,7 @@ def salon_entry():
                           {"type": "Sprite", "sprite": "characters/char%d_lids" % n}]}}})
     row = {"from": [-1.9, 2.02], "to": [1.9, 2.02], "count": LIGHTS, "kind": "row"}
     write("scenes", "SalonEntry", {"objects": [
+        voice_prompt("vo_prompt_enter", tap=(0, -305)),
         obj("Main Camera", [{"type": "Camera", "orthographicSize": 4.8,
                              "background": "#fbe3f0"}], position=[0, 0, -10]),
         obj("Entry", [{"type": "ui",
@@ -491,6 +516,7 @@ def character_selection():
                                            "UnlockSecond")]}]}
         cards.append(inst)
     write("scenes", "CharacterSelection_vorla", {"objects": [
+        voice_prompt("vo_prompt_friend", tap=(0, 40)),
         obj("Controller", [{"type": "characterSelection",
                             "characters": ["Canvas/Cards/%d" % n for n in range(1, 8)],
                             "Leftarrow": "Canvas/LeftArrow", "Rightarrow": "Canvas/RightArrow",
@@ -525,6 +551,7 @@ def hair_selection():
                       "overrides": {"Icon": {"components": [
                           {"type": "Image", "sprite": "hair_select/style_%d" % n}]}}})
     write("scenes", "HairSelection_vorla", {"objects": [
+        voice_prompt("vo_prompt_style", tap=(-172, 162)),
         obj("Controller", [{"type": "characterSelection", "loadingPanel": "Canvas/Loading"}]),
         sound_manager(),
         music("salon_music"),
@@ -553,6 +580,7 @@ def boy_selection():
                           rect((0, 0), (180, 180)),
                           {"type": "Image", "sprite": "hair_select/boy_style_%d" % icon}]}}})
     write("scenes", "BoyHairSelection_vorla", {"objects": [
+        voice_prompt("vo_prompt_style", tap=(-115, 105)),
         obj("Controller", [{"type": "characterSelection", "loadingPanel": "Canvas/Loading"}]),
         sound_manager(),
         music("salon_music"),

@@ -12,6 +12,7 @@ import json
 import os
 
 import studio_layout as L
+from extras_layout import voice_prompt
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -408,5 +409,10 @@ def write(path, data):
 
 
 if __name__ == "__main__":
-    write(os.path.join(CONTENT, "scenes", "HairMaking.json"), scene())
+    studio = scene()
+    # The hand brings the brush from its place to the first guide's first point.
+    first = L.GUIDES["LeftArrow"][0]
+    studio["objects"].append(voice_prompt("vo_prompt_brush", drag=(
+        (L.TOOL_HOME[0] * 100, L.TOOL_HOME[1] * 100), (first[0] * 100, first[1] * 100))))
+    write(os.path.join(CONTENT, "scenes", "HairMaking.json"), studio)
     write(os.path.join(CONTENT, "animations", "studio_color_panel.json"), COLOR_PANEL_ANIMATION)

@@ -125,6 +125,23 @@ say vo_so_pretty 80 "So pretty!"
 say vo_you_did_it 80 "You did it!"
 say vo_try_again 75 "Oops! Try again!"
 
+# --- voice prompts: a screen's instruction, said when it opens (VoicePrompt) ---------------
+say vo_prompt_menu 75 "Tap play to start!"
+say vo_prompt_enter 75 "Tap the door to come in!"
+say vo_prompt_friend 75 "Pick a friend!"
+say vo_prompt_style 75 "Pick a hairstyle!"
+say vo_prompt_wash 75 "Drag the tools onto the hair!"
+say vo_prompt_brush 75 "Follow the dots with the brush!"
+say vo_prompt_dress 75 "Tap the clothes to dress up!"
+say vo_prompt_map 75 "Tap a place on the map to play!"
+say vo_prompt_spa 75 "Drag the tools onto the hair!"
+say vo_prompt_cut 75 "Drag the scissors over the hair!"
+say vo_prompt_braid_pick 75 "Pick a braid!"
+say vo_prompt_braid 75 "Follow the arrows with your finger!"
+say vo_prompt_decorate 75 "Drag the pretty things onto the braid!"
+say vo_prompt_cards 75 "Find two cards that match!"
+say vo_prompt_diff 75 "Tap the things that are different!"
+
 # --- sparkles, coins, celebrations ------------------------------------------------------
 tone s1 0.09 2093 sine; tone s2 0.09 2637 sine; tone s3 0.09 3136 sine; tone s4 0.3 4186 sine
 LEVEL=-7 join sparkle_1 s1 s2 s3 s4

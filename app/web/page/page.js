@@ -15,6 +15,7 @@
   var toastBox = document.getElementById("toast");
   var query = new URLSearchParams(location.search);
   var STORE_PREFIX = "salon:";
+  var BINARY = "base64:"; // a stored file that is bytes, not text (the gallery's pictures)
 
   function fail(sentence) {
     loading.style.display = "none";
@@ -77,6 +78,21 @@
         console.log("share: this browser has no share sheet; nothing to download");
       }
     },
+    // A gallery picture: its bytes go into local storage as base64 behind BINARY.
+    saveBinaryFile: function (path) {
+      try {
+        var bytes = Module.FS.readFile(path), text = "";
+        for (var i = 0; i < bytes.length; i += 0x8000)
+          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        localStorage.setItem(STORE_PREFIX + path, BINARY + btoa(text));
+        return true;
+      } catch (e) {
+        return false;
+      }
+    },
+    forgetFile: function (path) {
+      try { localStorage.removeItem(STORE_PREFIX + path); } catch (e) { /* nothing kept */ }
+    },
     // The store file was replaced whole; its text goes into local storage in one piece.
     saveFile: function (path) {
       try {
@@ -136,7 +152,14 @@
       if (!key || key.indexOf(STORE_PREFIX + "/data/") !== 0) continue;
       var path = key.slice(STORE_PREFIX.length);
       Module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
-      Module.FS.writeFile(path, localStorage.getItem(key));
+      var value = localStorage.getItem(key);
+      if (value.indexOf(BINARY) === 0) {
+        var text = atob(value.slice(BINARY.length)), bytes = new Uint8Array(text.length);
+        for (var k = 0; k < text.length; ++k) bytes[k] = text.charCodeAt(k);
+        Module.FS.writeFile(path, bytes);
+      } else {
+        Module.FS.writeFile(path, value);
+      }
     }
   }
 
