@@ -14,9 +14,11 @@ import unittest
 from salon_driver import Salon, salon_binary
 
 
-def replay(recording, *args):
-    proc = subprocess.run([salon_binary(), "--replay", recording] + list(args),
-                          capture_output=True, timeout=120)
+def replay(recording, *args, wrapper=()):
+    """`salon --replay`, its data folder beside the recording: (exit status, outcome)."""
+    data = tempfile.mkdtemp(prefix="data-", dir=os.path.dirname(recording))
+    proc = subprocess.run(list(wrapper) + [salon_binary(), "--replay", recording, "--data", data] +
+                          list(args), capture_output=True, timeout=120)
     lines = proc.stdout.decode().strip().splitlines()
     assert lines, "no outcome line; stderr:\n" + proc.stderr.decode(errors="replace")
     return proc.returncode, json.loads(lines[-1])
@@ -57,6 +59,7 @@ class ReplayTest(unittest.TestCase):
         shots = os.path.join(self.work, "shots")
         status, outcome = replay(self.recording, "--shots", shots)
         self.assertEqual(status, 0, outcome)
+        self.assertTrue(outcome["data"].startswith(self.work))
         self.assertTrue(outcome["ok"], outcome.get("divergence"))
         self.assertTrue(outcome["complete"])
         self.assertEqual(outcome["scene"], "menu")
@@ -66,6 +69,29 @@ class ReplayTest(unittest.TestCase):
         # Twice from the same file: the same again.
         status, again = replay(self.recording, "--shots", os.path.join(self.work, "again"))
         self.assertEqual((status, again["state"]), (0, outcome["state"]))
+
+    @unittest.skipUnless(shutil.which("xvfb-run"), "no xvfb-run for a window")
+    def test_a_play_through_in_a_window_replays_frame_by_frame_to_the_same_screenshot(self):
+        """In a window the frames run on the real clock: the recording keeps each frame's step
+        and the replay, in a window too, takes them back."""
+        data = os.path.join(self.work, "data")
+        os.makedirs(data)
+        shot = os.path.join(self.work, "window.png")
+        with Salon(data=data, scene="menu", seed=7, headless=False, timeout=90,
+                   wrapper=["xvfb-run", "-a"], args=["--record", self.recording]) as game:
+            game.step(seconds=0.5)
+            game.click(path="Canvas/SoundBtn")
+            game.step(seconds=0.3)
+            game.screenshot(file=shot)
+        with open(self.recording) as f:
+            steps = [json.loads(line) for line in f if '"dt"' in line]
+        self.assertGreater(len(steps), 20, "a step recorded for every frame")
+        shots = os.path.join(self.work, "shots")
+        status, outcome = replay(self.recording, "--window", "--shots", shots,
+                                 wrapper=["xvfb-run", "-a"])
+        self.assertEqual(status, 0, outcome)
+        self.assertTrue(outcome["complete"])
+        self.assertEqual(read(os.path.join(shots, "window.png")), read(shot))
 
     def test_a_tampered_recording_is_reported_where_it_went_another_way(self):
         self.record_menu_play()
