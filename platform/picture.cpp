@@ -21,6 +21,31 @@ namespace {
 bool startsWith(const uint8_t* data, size_t size, const char* sig, size_t n) {
     return size >= n && std::memcmp(data, sig, n) == 0;
 }
+
+uint32_t be32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The chunks of a PNG, walked before stb_image reads it: each lies inside the file, the
+// header comes first and the end chunk closes it. stb_image copies an empty data chunk
+// from a null buffer, so one is refused here.
+std::string pngChunksProblem(const uint8_t* data, size_t size) {
+    size_t pos = 8;
+    bool first = true;
+    while (size - pos >= 12) {
+        const uint32_t length = be32(data + pos);
+        const uint8_t* type = data + pos + 4;
+        if (length > size - pos - 12) return "a chunk runs past the end (cut short?)";
+        if (first && (std::memcmp(type, "IHDR", 4) != 0 || length != 13))
+            return "no header chunk first";
+        if (std::memcmp(type, "IDAT", 4) == 0 && length == 0) return "an empty IDAT chunk";
+        if (std::memcmp(type, "IEND", 4) == 0) return "";
+        first = false;
+        pos += 12 + length;
+    }
+    return "it ends before its IEND chunk (cut short?)";
+}
 } // namespace
 
 PictureInfo acceptPicture(const uint8_t* data, size_t size, const PictureLimits& limits) {
@@ -30,9 +55,11 @@ PictureInfo acceptPicture(const uint8_t* data, size_t size, const PictureLimits&
         return info.error =
                    std::to_string(size) + " bytes, more than " + std::to_string(limits.maxBytes),
                info;
-    if (startsWith(data, size, "\x89PNG\r\n\x1a\n", 8))
+    if (startsWith(data, size, "\x89PNG\r\n\x1a\n", 8)) {
         info.format = "PNG";
-    else if (startsWith(data, size, "\xff\xd8\xff", 3))
+        if (const std::string why = pngChunksProblem(data, size); !why.empty())
+            return info.error = "a PNG whose chunks do not read: " + why, info;
+    } else if (startsWith(data, size, "\xff\xd8\xff", 3))
         info.format = "JPEG";
     else
         return info.error = "neither PNG nor JPEG", info;

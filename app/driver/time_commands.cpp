@@ -56,6 +56,7 @@ void addTimeCommands(CommandTable& t) {
         a.allow({"scene", "index"});
         auto& scenes = s.engine.scenes();
         const long long before = s.sceneLoads;
+        const int failedBefore = scenes.failedSwitches();
         if (a.has("scene") && a.has("index")) fail("load takes \"scene\" or \"index\", not both");
         try {
             if (a.has("scene")) {
@@ -72,11 +73,15 @@ void addTimeCommands(CommandTable& t) {
         // The answer is that scene, even when it moved on by itself since (a loading screen).
         s.watchFrom = before;
         s.firstActivatedAt = -1;
+        // A scene whose file cannot be read stops the wait: the running scene stays.
         bool loaded = stepUntil(s, 60, [&] {
-            return s.sceneLoads > before && s.firstActivatedAt >= 0 &&
-                   s.engine.time().frame > s.firstActivatedAt;
+            return (s.sceneLoads > before && s.firstActivatedAt >= 0 &&
+                    s.engine.time().frame > s.firstActivatedAt) ||
+                   scenes.failedSwitches() > failedBefore;
         });
         s.watchFrom = -1;
+        if (s.sceneLoads == before && scenes.failedSwitches() > failedBefore)
+            fail(scenes.lastSwitchFailure());
         if (!loaded) fail("the scene did not become active within 60 s of game time");
         return json{{"scene", s.firstActivated}, {"index", scenes.indexOf(s.firstActivated)}};
     };

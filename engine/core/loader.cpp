@@ -385,6 +385,7 @@ struct SceneLoader::Impl {
     int depth = 0;
     size_t built = 0;
     bool overBudget = false;
+    PrefabProblem prefabProblem;
 
     // Where absolute paths resolve: the scene's roots, or a prefab's root by its file name.
     struct Scope {
@@ -664,7 +665,9 @@ struct SceneLoader::Impl {
             }
         const json* file = prefabs ? prefabs(name) : nullptr;
         if (!file) {
-            error(at(where, "prefab"), "unknown prefab \"" + name + "\"");
+            const std::string why = prefabProblem ? prefabProblem(name) : "";
+            error(at(where, "prefab"),
+                  "unknown prefab \"" + name + "\"" + (why.empty() ? "" : " (" + why + ")"));
             return nullptr;
         }
         const json* objects = member(*file, "objects");
@@ -867,6 +870,7 @@ SceneLoader::SceneLoader(Engine& engine, PrefabLookup prefabs)
 
 LoadResult SceneLoader::build(const json& file, const std::string& fileName, GameObject* parent) {
     Impl impl{engine_, prefabs_, &fileName, {}, {}};
+    impl.prefabProblem = prefabProblem_;
     LoadResult result;
     if (!file.is_object() || !file.contains("objects") || !file["objects"].is_array()) {
         result.errors.push_back(fileName + ": $: a scene file is {\"objects\": [...]}");

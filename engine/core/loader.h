@@ -47,10 +47,16 @@ public:
     LoadResult build(const nlohmann::json& file, const std::string& fileName,
                      GameObject* parent = nullptr);
 
+    // Why a prefab the lookup did not find is not there ("prefabs/x.json: malformed file:
+    // ..."), for the error that names its use; empty when it simply does not exist.
+    using PrefabProblem = std::function<std::string(const std::string&)>;
+    void explainMissingPrefabs(PrefabProblem why) { prefabProblem_ = std::move(why); }
+
 private:
     struct Impl;
     Engine& engine_;
     PrefabLookup prefabs_;
+    PrefabProblem prefabProblem_;
 };
 
 // Parses a JSON value into a field value of the given type; references resolve through

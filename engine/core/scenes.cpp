@@ -13,8 +13,8 @@ namespace engine {
 
 struct Scenes::Impl {
     std::map<std::string, nlohmann::json> registeredScenes, registeredPrefabs;
-    std::map<std::string, nlohmann::json, std::less<>> fileCache; // "scenes/x" or "prefabs/x"
-    std::map<std::string, bool, std::less<>> missing;
+    std::map<std::string, nlohmann::json, std::less<>> fileCache;      // "scenes/x" or "prefabs/x"
+    std::map<std::string, std::string, std::less<>> unreadable;        // key -> why
     std::map<std::string, const nlohmann::json*, std::less<>> prefabs; // read, by name
 };
 
@@ -57,28 +57,30 @@ void Scenes::registerPrefab(const std::string& name, const nlohmann::json& file)
 }
 
 // The parsed file under `key` ("scenes/x" or "prefabs/x"), read from contentDir on first use.
+// A file that cannot be read is noted with why ("<path>: malformed file: ..."); the line that
+// reports it is the use's (a scene switch, a prefab's place in a scene), naming both.
 static const nlohmann::json* readCached(std::map<std::string, nlohmann::json, std::less<>>& cache,
-                                        std::map<std::string, bool, std::less<>>& missing,
+                                        std::map<std::string, std::string, std::less<>>& unreadable,
                                         const std::string& contentDir, const std::string& key) {
     auto it = cache.find(key);
     if (it != cache.end()) return &it->second;
-    if (missing.count(key)) return nullptr;
+    if (unreadable.count(key)) return nullptr;
     const std::string path = contentDir + "/" + key + ".json";
     // Read whole, then parsed from memory: the parser reads a stream a character at a time.
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        missing[key] = true;
+        unreadable[key] = path + " is missing";
         return nullptr;
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
         auto& slot = cache[key];
         slot = nlohmann::json::parse(text);
+        if (!slot.is_object()) throw std::runtime_error("it holds no JSON object");
         return &slot;
     } catch (const std::exception& e) {
         cache.erase(key);
-        missing[key] = true;
-        log::warn("content error: " + path + ": malformed file: " + e.what());
+        unreadable[key] = path + ": malformed file: " + e.what();
         return nullptr;
     }
 }
@@ -87,7 +89,7 @@ const nlohmann::json* Scenes::sceneFile(const std::string& name) {
     auto it = impl_->registeredScenes.find(name);
     if (it != impl_->registeredScenes.end()) return &it->second;
     if (engine_.config().contentDir.empty()) return nullptr;
-    return readCached(impl_->fileCache, impl_->missing, engine_.config().contentDir,
+    return readCached(impl_->fileCache, impl_->unreadable, engine_.config().contentDir,
                       "scenes/" + name);
 }
 
@@ -97,7 +99,7 @@ const nlohmann::json* Scenes::prefabFile(const std::string& name) {
     if (engine_.config().contentDir.empty()) return nullptr;
     // Asked once per instance: the parsed prefab by its name, without building its key.
     if (auto p = impl_->prefabs.find(name); p != impl_->prefabs.end()) return p->second;
-    const nlohmann::json* file = readCached(impl_->fileCache, impl_->missing,
+    const nlohmann::json* file = readCached(impl_->fileCache, impl_->unreadable,
                                             engine_.config().contentDir, "prefabs/" + name);
     if (file) impl_->prefabs.emplace(name, file);
     return file;
@@ -180,13 +182,24 @@ void Scenes::activate(const std::string& name) {
     const nlohmann::json* file = sceneFile(name);
     if (!file) {
         // Nothing to build: tearing the running scene down would leave an empty screen.
-        log::warn("content error: scene " + name + ": scene file is missing or unreadable");
+        auto why = impl_->unreadable.find("scenes/" + name);
+        lastSwitchFailure_ =
+            "scene " + name + ": " +
+            (why != impl_->unreadable.end() ? why->second
+                                            : std::string("scene file is missing or unreadable"));
+        ++failedSwitches_;
+        log::warn("content error: " + lastSwitchFailure_);
         return;
     }
     const std::string old = active_;
     engine_.unloadSceneObjects();
     active_ = name;
     SceneLoader loader(engine_, [this](const std::string& p) { return prefabFile(p); });
+    loader.explainMissingPrefabs([this](const std::string& p) {
+        auto it = impl_->unreadable.find("prefabs/" + p);
+        return it == impl_->unreadable.end() || it->second.ends_with(" is missing") ? std::string()
+                                                                                    : it->second;
+    });
     LoadResult r = loader.build(*file, "scenes/" + name + ".json");
     for (auto& e : r.errors)
         log::warn("content error: " + e);

@@ -65,6 +65,11 @@ public:
     const nlohmann::json* sceneFile(const std::string& name);
     const nlohmann::json* prefabFile(const std::string& name);
 
+    // Switches that found no scene to build (its file missing or unreadable), and the last
+    // one's reason as logged: a caller waiting for a switch stops waiting on it.
+    int failedSwitches() const { return failedSwitches_; }
+    const std::string& lastSwitchFailure() const { return lastSwitchFailure_; }
+
 private:
     void activate(const std::string& name);
     Engine& engine_;
@@ -74,6 +79,8 @@ private:
     Readiness readiness_;
     std::shared_ptr<AsyncLoad> async_;
     int asyncFrames_ = 0;
+    int failedSwitches_ = 0;
+    std::string lastSwitchFailure_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<std::pair<int, std::function<void(const std::string&, const std::string&)>>>

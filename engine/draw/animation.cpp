@@ -231,7 +231,13 @@ std::shared_ptr<const Controller> find(const std::string& name) {
         } else if (auto* e = Engine::currentOrNull(); e && !e->config().contentDir.empty()) {
             const std::string path = e->config().contentDir + "/animations/" + name + ".json";
             std::ifstream in(path);
-            if (in) c = parse(json::parse(in), "animations/" + name + ".json");
+            if (in) {
+                // The parser's own message does not say which file it was reading.
+                const json file = json::parse(in, nullptr, false);
+                if (file.is_discarded() || !file.is_object())
+                    throw std::runtime_error(path + ": not one JSON object (damaged?)");
+                c = parse(file, "animations/" + name + ".json");
+            }
         }
     } catch (const std::exception& ex) {
         log::warn(std::string("content error: ") + ex.what());

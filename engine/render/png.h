@@ -33,8 +33,10 @@ struct PagePixels {
 };
 
 // Decodes a page file into `format`. An RGBA page whose file is not premultiplied yet is
-// premultiplied on the way (older manifests, hand-made pages).
-PagePixels decodePage(const std::string& path, PixelFormat format, bool premultiplied);
+// premultiplied on the way (older manifests, hand-made pages). With a size (the manifest's),
+// a file whose header says another is refused before any pixel memory is taken.
+PagePixels decodePage(const std::string& path, PixelFormat format, bool premultiplied,
+                      int width = 0, int height = 0);
 
 // A run of decoded rows of a streamed page; its pixels are valid only during the call.
 struct PageBand {
@@ -45,10 +47,12 @@ struct PageBand {
 // Decodes a page file band by band, for a large page uploaded as it decodes: `begin` hears
 // the size first (false stops, as out of memory), then `band` gets every run of rows of at
 // most `bandBytes` in order. Natively no whole-page buffer exists at any time; the browser
-// build decodes whole and hands out bands of that. The reason it failed, or empty.
+// build decodes whole and hands out bands of that. The reason it failed, or empty. A size
+// (the manifest's) refuses a file whose header says another, as decodePage does.
 std::string streamPage(const std::string& path, PixelFormat format, bool premultiplied,
                        size_t bandBytes, const std::function<bool(int width, int height)>& begin,
-                       const std::function<void(const PageBand&)>& band);
+                       const std::function<void(const PageBand&)>& band, int width = 0,
+                       int height = 0);
 
 // Runs a decode on a worker thread where the build has threads; the browser build, which
 // has none, decodes when the result is asked for.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/render/png.h"
@@ -42,10 +43,18 @@ struct RowSink {
 
 // Reads the rows once libpng is set up; false (with `why` set) when libpng gave up. Nothing
 // here outlives a longjmp but what the caller owns.
-bool readRows(png_structp png, png_infop info, PixelFormat format, bool premultiplied,
-              RowSink& sink, std::vector<uint8_t>& scratch, std::string& why) {
+bool readRows(png_structp png, png_infop info, PixelFormat format, bool premultiplied, int width,
+              int height, RowSink& sink, std::vector<uint8_t>& scratch, std::string& why) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
+    if (width > 0 && height > 0) {
+        const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+        if (w != static_cast<png_uint_32>(width) || h != static_cast<png_uint_32>(height)) {
+            why = "its header says " + std::to_string(w) + "x" + std::to_string(h) +
+                  ", the manifest " + std::to_string(width) + "x" + std::to_string(height);
+            return false;
+        }
+    }
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
@@ -92,9 +101,10 @@ bool readRows(png_structp png, png_infop info, PixelFormat format, bool premulti
     return true;
 }
 
-// Runs libpng over a file into a sink; the reason when it failed, else empty.
+// Runs libpng over a file into a sink; the reason when it failed, else empty. With a size,
+// a header that says another fails before the sink is asked for memory.
 std::string decodeInto(const std::string& path, PixelFormat format, bool premultiplied,
-                       RowSink& sink) {
+                       RowSink& sink, int width = 0, int height = 0) {
     File file(path, "rb");
     if (!file.f) return "cannot be opened";
     std::string why;
@@ -104,7 +114,7 @@ std::string decodeInto(const std::string& path, PixelFormat format, bool premult
     bool ok = png && info;
     if (ok) {
         png_init_io(png, file.f);
-        ok = readRows(png, info, format, premultiplied, sink, scratch, why);
+        ok = readRows(png, info, format, premultiplied, width, height, sink, scratch, why);
     } else {
         why = "out of memory";
     }
@@ -156,11 +166,12 @@ struct Bands final : RowSink {
 
 } // namespace
 
-PagePixels decodePage(const std::string& path, PixelFormat format, bool premultiplied) {
+PagePixels decodePage(const std::string& path, PixelFormat format, bool premultiplied, int width,
+                      int height) {
     PagePixels out;
     out.format = format;
     WholePage sink(out);
-    out.error = decodeInto(path, format, premultiplied, sink);
+    out.error = decodeInto(path, format, premultiplied, sink, width, height);
     if (!out.error.empty()) {
         out.data.reset();
         out.width = out.height = 0;
@@ -170,9 +181,9 @@ PagePixels decodePage(const std::string& path, PixelFormat format, bool premulti
 
 std::string streamPage(const std::string& path, PixelFormat format, bool premultiplied,
                        size_t bandBytes, const std::function<bool(int, int)>& begin,
-                       const std::function<void(const PageBand&)>& band) {
+                       const std::function<void(const PageBand&)>& band, int width, int height) {
     Bands sink(format, bandBytes, begin, band);
-    return decodeInto(path, format, premultiplied, sink);
+    return decodeInto(path, format, premultiplied, sink, width, height);
 }
 
 std::future<PagePixels> decodePageAsync(std::function<PagePixels()> decode) {

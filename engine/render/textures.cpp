@@ -21,7 +21,7 @@ const assets::PageInfo* pageInfo(int id) {
 
 PagePixels decodeCataloguePage(const assets::PageInfo& info) {
     return decodePage(info.path, info.rgb565 ? PixelFormat::Rgb565 : PixelFormat::Rgba8,
-                      info.premultiplied);
+                      info.premultiplied, info.width, info.height);
 }
 
 bool isSetPage(int id) {
@@ -242,7 +242,8 @@ Textures::Entry Textures::streamPage(int id, const assets::PageInfo& info) {
         [&](const PageBand& band) {
             GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, band.y, width, band.rows, format, type,
                                      band.pixels));
-        });
+        },
+        info.width, info.height);
     if (why.empty()) {
         e.evictable = true;
         e.setPage = isSetPage(id);

@@ -74,10 +74,10 @@ void MainmenuObj::RatUs_Click() {
 }
 
 void MainmenuObj::MoreGames_Click() {
-    const std::string id = developerId();
+    std::string why;
+    const std::string id = developerId(&why);
     if (id.empty()) {
-        engine().reportContentError(this, "MoreGames_Click",
-                                    "no developerId in content/settings/store.json");
+        engine().reportContentError(this, "MoreGames_Click", why);
         return;
     }
     openLink(*this, "MoreGames_Click", StoreLink(StorePage::Developer, id));
@@ -94,11 +94,18 @@ void MainmenuObj::SoundControl() {
     }
 }
 
-std::string MainmenuObj::developerId() {
-    std::ifstream in(engine::engine().config().contentDir + "/settings/store.json");
-    if (!in) return "";
-    auto j = nlohmann::json::parse(in, nullptr, false);
-    if (!j.is_object() || !j.contains("developerId") || !j["developerId"].is_string()) return "";
+std::string MainmenuObj::developerId(std::string* why) {
+    const std::string file = engine::engine().config().contentDir + "/settings/store.json";
+    std::ifstream in(file);
+    const bool opened = in.is_open();
+    auto j = opened ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    if (!opened || !j.is_object() || !j.contains("developerId") || !j["developerId"].is_string()) {
+        if (why)
+            *why = file + (!opened          ? " cannot be read"
+                           : !j.is_object() ? " is not one JSON object (damaged?)"
+                                            : " has no \"developerId\" text");
+        return "";
+    }
     return j["developerId"].get<std::string>();
 }
 

@@ -23,7 +23,7 @@ public:
     void SoundControl();
 
     // The developer account of the store's developer page (content/settings/store.json).
-    static std::string developerId();
+    static std::string developerId(std::string* why = nullptr);
 };
 
 } // namespace game

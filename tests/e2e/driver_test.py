@@ -83,6 +83,19 @@ class SceneAndClock(unittest.TestCase):
             self.assertEqual(loads, [{"kind": "scene_load", "scene": "driver_second"},
                                      {"kind": "scene_load", "scene": "driver_start"}])
 
+    def test_load_of_a_scene_whose_file_cannot_be_read_fails_at_once(self):
+        with game() as g:
+            frame = g.stats()["frame"]
+            answer = g.attempt("load", scene="driver_cut_short")
+            self.assertFalse(answer["ok"])
+            self.assertRegex(answer["error"], r"^scene driver_cut_short: .*"
+                             r"scenes/driver_cut_short\.json: malformed file: ")
+            # The switch frame only, not 60 s of game time; the running scene stays.
+            self.assertEqual(g.stats()["frame"], frame + 1)
+            self.assertEqual(g.scene()["scene"], "driver_start")
+            lines = [l for l in g.log()["lines"] if "driver_cut_short" in l]
+            self.assertEqual(len(lines), 1, lines)
+
     def test_step_by_frames_and_seconds_at_sixty_frames_a_second(self):
         with game() as g:
             start = g.step(frames=0)

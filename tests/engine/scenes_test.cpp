@@ -237,13 +237,26 @@ TEST(ScenesOnDisk, CatalogueAndFilesComeFromTheContentFolder) {
         e.step(0.1f);
         EXPECT_EQ(e.scenes().activeName(), "Good") << "an unreadable file leaves the scene";
         EXPECT_NE(e.find("Plain"), nullptr);
+        // One line, naming the scene and its file; the switch is counted as failed.
         auto errors = contentErrors();
-        ASSERT_EQ(errors.size(), 2u);
-        EXPECT_EQ(errors[0].rfind("content error: " + (dir / "scenes/Bad.json").string() +
-                                      ": malformed file: ",
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("content error: scene Bad: " +
+                                      (dir / "scenes/Bad.json").string() + ": malformed file: ",
                                   0),
                   0u)
             << errors[0];
+        EXPECT_EQ(e.scenes().failedSwitches(), 1);
+        EXPECT_EQ("content error: " + e.scenes().lastSwitchFailure(), errors[0]);
+        // A scene of the build whose file is gone: one line naming the file.
+        e.scenes().setCatalogue({"Good", "Bad", "Gone"});
+        engine::log::clear();
+        e.scenes().load("Gone");
+        e.step(0.1f);
+        ASSERT_EQ(contentErrors().size(), 1u);
+        EXPECT_NE(contentErrors()[0].find((dir / "scenes/Gone.json").string() + " is missing"),
+                  std::string::npos)
+            << contentErrors()[0];
+        EXPECT_EQ(e.scenes().failedSwitches(), 2);
     }
     fs::remove(dir / "build.json");
     engine::log::clear();

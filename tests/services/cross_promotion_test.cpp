@@ -496,6 +496,9 @@ TEST_F(CrossPromo, HostilePicturesAreNotWritten) {
         {"30000 x 30000 header", pngHeader(30000, 30000)},
         {"a GIF", std::string("GIF89a\x01\0\x01\0\x80\0\0", 13) + std::string(20, '\0')},
         {"a PNG cut short", png(1, 2, 3).substr(0, 60)},
+        // stb_image copies an empty data chunk from a null buffer (found by fuzz_cross_promo).
+        {"an empty data chunk",
+         pngHeader(4, 3) + std::string("\0\0\0\0IDAT\0\0\0\0\0\0\0\0IEND\xae\x42\x60\x82", 24)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

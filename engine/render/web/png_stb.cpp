@@ -17,10 +17,20 @@
 
 namespace engine::render {
 
-PagePixels decodePage(const std::string& path, PixelFormat format, bool premultiplied) {
+PagePixels decodePage(const std::string& path, PixelFormat format, bool premultiplied, int width,
+                      int height) {
     PagePixels out;
     out.format = format;
     int n = 0;
+    if (width > 0 && height > 0) {
+        int w = 0, h = 0;
+        if (stbi_info(path.c_str(), &w, &h, &n) && (w != width || h != height)) {
+            out.error = "cannot be decoded (its header says " + std::to_string(w) + "x" +
+                        std::to_string(h) + ", the manifest " + std::to_string(width) + "x" +
+                        std::to_string(height) + ")";
+            return out;
+        }
+    }
     const int channels = format == PixelFormat::Rgba8 ? 4 : 3;
     stbi_uc* px = stbi_load(path.c_str(), &out.width, &out.height, &n, channels);
     if (!px) {
@@ -49,8 +59,8 @@ PagePixels decodePage(const std::string& path, PixelFormat format, bool premulti
 
 std::string streamPage(const std::string& path, PixelFormat format, bool premultiplied,
                        size_t bandBytes, const std::function<bool(int, int)>& begin,
-                       const std::function<void(const PageBand&)>& band) {
-    PagePixels whole = decodePage(path, format, premultiplied);
+                       const std::function<void(const PageBand&)>& band, int width, int height) {
+    PagePixels whole = decodePage(path, format, premultiplied, width, height);
     if (!whole.data) return whole.error;
     if (!begin(whole.width, whole.height)) return "cannot be decoded (out of memory)";
     const size_t rowBytes = whole.bytes() / static_cast<size_t>(whole.height);
