@@ -46,6 +46,50 @@ std::string pngChunksProblem(const uint8_t* data, size_t size) {
     }
     return "it ends before its IEND chunk (cut short?)";
 }
+
+// The segments of a JPEG, walked before stb_image reads it: each lies inside the file, and
+// no Huffman table holds more than 256 codes (stb_image writes past its table for one that
+// does). Scans are skipped to the next marker.
+std::string jpegSegmentsProblem(const uint8_t* data, size_t size) {
+    size_t pos = 2;
+    while (pos + 2 <= size) {
+        // Bytes between segments are padding to stb_image, which scans on to a marker.
+        if (data[pos] != 0xff || data[pos + 1] == 0xff) {
+            ++pos;
+            continue;
+        }
+        const uint8_t marker = data[pos + 1];
+        if (marker == 0xd9) return ""; // end of image
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+            pos += 2;
+            continue;
+        }
+        if (size - pos < 4) break;
+        const size_t length = static_cast<size_t>(data[pos + 2]) << 8 | data[pos + 3];
+        if (length < 2 || length > size - pos - 2)
+            return "a segment runs past the end (cut short?)";
+        if (marker == 0xc4) { // Huffman tables
+            size_t at = pos + 4;
+            const size_t end = pos + 2 + length;
+            while (at < end) {
+                if (end - at < 17) return "a Huffman table is cut short";
+                size_t codes = 0;
+                for (size_t i = 1; i <= 16; ++i)
+                    codes += data[at + i];
+                if (codes > 256) return "a Huffman table with more than 256 codes";
+                if (codes > end - at - 17) return "a Huffman table is cut short";
+                at += 17 + codes;
+            }
+        }
+        pos += 2 + length;
+        if (marker == 0xda) { // a scan: its coded data runs to the next marker
+            while (pos + 1 < size && !(data[pos] == 0xff && data[pos + 1] != 0 &&
+                                       !(data[pos + 1] >= 0xd0 && data[pos + 1] <= 0xd7)))
+                ++pos;
+        }
+    }
+    return "it ends before its end marker (cut short?)";
+}
 } // namespace
 
 PictureInfo acceptPicture(const uint8_t* data, size_t size, const PictureLimits& limits) {
@@ -59,10 +103,13 @@ PictureInfo acceptPicture(const uint8_t* data, size_t size, const PictureLimits&
         info.format = "PNG";
         if (const std::string why = pngChunksProblem(data, size); !why.empty())
             return info.error = "a PNG whose chunks do not read: " + why, info;
-    } else if (startsWith(data, size, "\xff\xd8\xff", 3))
+    } else if (startsWith(data, size, "\xff\xd8\xff", 3)) {
         info.format = "JPEG";
-    else
+        if (const std::string why = jpegSegmentsProblem(data, size); !why.empty())
+            return info.error = "a JPEG whose segments do not read: " + why, info;
+    } else {
         return info.error = "neither PNG nor JPEG", info;
+    }
     if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
         return info.error = "too many bytes", info;
     int w = 0, h = 0, n = 0;

@@ -69,6 +69,7 @@ struct Driver::State {
     long long watchFrom = -1; // sceneLoads when the load was asked; -1: not watching
     std::string firstActivated;
     long long firstActivatedAt = -1;
+    double slowestUpdateMicros = 0; // the costliest frame since `stats` last answered
     State(engine::Engine& e, Host& h) : engine(e), host(h) {}
 
     // One frame through the host.

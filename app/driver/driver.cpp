@@ -1,5 +1,6 @@
 #include "app/driver/driver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -220,6 +221,7 @@ engine::Vec2 Args::point(const json& j, const std::string& what) {
 void Driver::State::frame() {
     if (engine.quitRequested()) return;
     host.frame();
+    slowestUpdateMicros = std::max(slowestUpdateMicros, engine.lastUpdateMicros());
 }
 
 bool Driver::State::sceneSettled() const {

@@ -1,4 +1,5 @@
 // prefs, prefs_set, prefs_delete, log, events, stats.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -113,6 +114,8 @@ void addStoreCommands(CommandTable& t) {
     t["stats"] = [](Driver::State& s, const Args& a) {
         a.allow({});
         auto& e = s.engine;
+        const double slowest = std::max(s.slowestUpdateMicros, e.lastUpdateMicros());
+        s.slowestUpdateMicros = 0;
         return json{{"frame", e.time().frame},
                     {"drawCalls", s.host.drawCalls()},
                     {"objects", e.objectCount()},
@@ -121,6 +124,7 @@ void addStoreCommands(CommandTable& t) {
                     {"sequences", e.coroutineCount()},
                     {"delayedCalls", e.delayedCallCount()},
                     {"updateMicros", std::round(e.lastUpdateMicros() * 10) / 10},
+                    {"slowestUpdateMicros", std::round(slowest * 10) / 10},
                     {"rssKB", statusKB("VmRSS")},
                     {"peakRssKB", statusKB("VmHWM")}};
     };

@@ -178,8 +178,10 @@ void CoinLock::restoreCoinLocks() {
 void Economy::start() {
     Instance = this;
     auto& prefs = engine().prefs();
+    // The first-run grant adds to the balance: coins earned in the level line before the
+    // first salon scene are kept, not replaced by the 50.
     if (prefs.getInt(keys::FirstPlay1) == 0) {
-        prefs.setInt(keys::TotalCoins, 50);
+        prefs.setInt(keys::TotalCoins, prefs.getInt(keys::TotalCoins) + 50);
         prefs.setInt(keys::FirstPlay1, 1);
     }
     for (auto& lock : lockItems) {

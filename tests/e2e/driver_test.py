@@ -475,6 +475,12 @@ class Store(unittest.TestCase):
             self.assertEqual(s["sequences"], 1)
             self.assertGreater(s["rssKB"], 1000)
             self.assertGreaterEqual(s["updateMicros"], 0)
+            # The costliest frame since the last stats: at least the last one, then reset.
+            self.assertGreaterEqual(s["slowestUpdateMicros"], s["updateMicros"])
+            g.step(frames=30)
+            again = g.stats()
+            self.assertGreaterEqual(again["slowestUpdateMicros"], again["updateMicros"])
+            self.assertEqual(g.stats()["slowestUpdateMicros"], g.stats()["updateMicros"])
             self.assertEqual(s["tweens"], 0)
             g.call(path="Board", component=PROBE, method="Glide")
             self.assertEqual(g.stats()["tweens"], 1)

@@ -347,6 +347,19 @@ TEST_F(ShellTest, EconomyGrantsFiftyOnceAndCreditsTheWashing) {
     EXPECT_EQ(eng().prefs().getInt(game::keys::TotalCoins), 60) << "no second grant";
 }
 
+// Coins earned in the level line before the first salon scene stay: the grant adds its 50
+// (found by the random player, which saw 450 of 500 coins vanish in the dress-up scene).
+TEST_F(ShellTest, EconomyGrantKeepsCoinsEarnedBefore) {
+    eng().prefs().setInt(game::keys::TotalCoins, 500);
+    json economy = {
+        {"name", "Economy"},
+        {"components", {{{"type", "Text"}}, {{"type", "Economy"}, {"Total", "Economy"}}}}};
+    load({economy});
+    frames(2);
+    EXPECT_EQ(eng().prefs().getInt(game::keys::TotalCoins), 550);
+    EXPECT_EQ(eng().prefs().getInt(game::keys::FirstPlay1), 1);
+}
+
 // Economy2's item button B under three group levels, with its overlay at child `index`.
 json economy2Scene(int overlayIndex, const std::string& pressedName) {
     json overlay = {
