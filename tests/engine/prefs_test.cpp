@@ -7,6 +7,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -395,6 +397,88 @@ TEST_F(Store, KilledWriterAlwaysLeavesAWholeStore) {
     EXPECT_EQ(roundsWithProgress, kRounds);
     for (auto& entry : fs::directory_iterator(dir))
         EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos);
+}
+
+// The game's own writes, each kind as one frame's changes flushed at the frame's end: every
+// key read after a kill holds the value of the last reported flush or of the one in flight,
+// and the keys of one write belong to the same one (an unlock is never without its payment).
+TEST_F(Store, KilledDuringEachKindOfGameWriteEveryKeyIsOldOrNew) {
+    using Values = std::map<std::string, int>;
+    struct Kind {
+        const char* name;
+        std::function<Values(int)> at; // the store after write number i
+    };
+    const Kind kinds[] = {
+        {"coins",
+         [](int i) {
+             return Values{{"TotalCoins", 50 + 10 * i}};
+         }},
+        {"locks and their price",
+         [](int i) {
+             Values v{{"TotalCoins", 100000 - 30 * i}};
+             for (int k = 1; k <= std::min(i, 40); ++k) // one more opened a write
+                 v["Lock_" + std::to_string(k)] = 1;
+             return v;
+         }},
+        {"consent",
+         [](int i) {
+             return Values{{"PrivacyPolicy", i % 2}, {"Privacy_Lock", i}};
+         }},
+        {"picks",
+         [](int i) {
+             return Values{{"CharacterNumber", 1 + i % 7}, {"HairNumber", i}};
+         }},
+    };
+    engine::Random rng(20261224);
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        int previous = 0;
+        for (int round = 0; round < 6; ++round) {
+            int fds[2];
+            ASSERT_EQ(::pipe(fds), 0);
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::close(fds[0]);
+                Prefs p(dir.string());
+                for (int i = p.getInt("write", 0) + 1; i < 1000000; ++i) {
+                    for (auto& [key, value] : kind.at(i))
+                        p.setInt(key, value);
+                    p.setInt("write", i);
+                    if (!p.flush()) ::_exit(3);
+                    if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(4);
+                }
+                ::_exit(0);
+            }
+            ::close(fds[1]);
+            int reported = -1, v = 0;
+            if (::read(fds[0], &v, sizeof v) == sizeof v) reported = v;
+            ::usleep(static_cast<useconds_t>(rng.range(0, 8000)));
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            while (::read(fds[0], &v, sizeof v) == sizeof v)
+                reported = v;
+            ::close(fds[0]);
+            engine::log::clear();
+            Prefs p(dir.string());
+            ASSERT_TRUE(prefsLines().empty()) << prefsLines()[0];
+            const int write = p.getInt("write", 0);
+            ASSERT_GT(reported, 0);
+            EXPECT_TRUE(write == reported || write == reported + 1)
+                << "round " << round << ": write " << write << ", reported " << reported;
+            EXPECT_GE(write, previous);
+            previous = write;
+            Values expected = kind.at(write);
+            expected["write"] = write;
+            Values got;
+            for (auto& [key, value] : p.values())
+                if (auto* i = std::get_if<int>(&value)) got[key] = *i;
+            EXPECT_EQ(got, expected) << "round " << round;
+        }
+    }
 }
 
 } // namespace
