@@ -47,10 +47,12 @@ std::string pngChunksProblem(const uint8_t* data, size_t size) {
     return "it ends before its IEND chunk (cut short?)";
 }
 
-// The segments of a JPEG, walked before stb_image reads it: each lies inside the file, and
-// no Huffman table holds more than 256 codes (stb_image writes past its table for one that
-// does). Scans are skipped to the next marker.
+// The segments of a JPEG, walked before stb_image reads it: each lies inside the file, no
+// Huffman table holds more than 256 codes or more codes than its lengths allow, and every
+// scan decodes with tables the file defined before it (stb_image reads past its tables for
+// either). Scans are skipped to the next marker.
 std::string jpegSegmentsProblem(const uint8_t* data, size_t size) {
+    bool defined[2][4] = {}; // [DC, AC][table id]
     size_t pos = 2;
     while (pos + 2 <= size) {
         // Bytes between segments are padding to stb_image, which scans on to a marker.
@@ -68,21 +70,43 @@ std::string jpegSegmentsProblem(const uint8_t* data, size_t size) {
         const size_t length = static_cast<size_t>(data[pos + 2]) << 8 | data[pos + 3];
         if (length < 2 || length > size - pos - 2)
             return "a segment runs past the end (cut short?)";
+        const uint8_t* seg = data + pos + 4;
+        const size_t segLength = length - 2;
         if (marker == 0xc4) { // Huffman tables
-            size_t at = pos + 4;
-            const size_t end = pos + 2 + length;
-            while (at < end) {
-                if (end - at < 17) return "a Huffman table is cut short";
+            size_t at = 0;
+            while (at < segLength) {
+                if (segLength - at < 17) return "a Huffman table is cut short";
+                const int kind = seg[at] >> 4, id = seg[at] & 15;
+                if (kind > 1 || id > 3) return "a Huffman table of an unknown kind";
                 size_t codes = 0;
-                for (size_t i = 1; i <= 16; ++i)
-                    codes += data[at + i];
+                uint32_t room = 1; // canonical codes: each length has at most what is left
+                for (size_t len = 1; len <= 16; ++len) {
+                    room <<= 1;
+                    if (seg[at + len] > room) return "a Huffman table with more codes than fit";
+                    room -= seg[at + len];
+                    codes += seg[at + len];
+                }
                 if (codes > 256) return "a Huffman table with more than 256 codes";
-                if (codes > end - at - 17) return "a Huffman table is cut short";
+                if (codes > segLength - at - 17) return "a Huffman table is cut short";
+                defined[kind][id] = true;
                 at += 17 + codes;
+            }
+        } else if (marker == 0xda) { // a scan: the tables its components use
+            if (segLength < 1) return "a scan header is cut short";
+            const size_t components = seg[0];
+            if (segLength < 1 + 2 * components + 3) return "a scan header is cut short";
+            const uint8_t start = seg[1 + 2 * components], end = seg[2 + 2 * components];
+            const uint8_t high = seg[3 + 2 * components] >> 4;
+            for (size_t c = 0; c < components; ++c) {
+                const uint8_t tables = seg[2 + 2 * c];
+                if (start == 0 && high == 0 && !defined[0][(tables >> 4) & 3])
+                    return "a scan uses a DC table the file does not define";
+                if (end > 0 && !defined[1][tables & 3])
+                    return "a scan uses an AC table the file does not define";
             }
         }
         pos += 2 + length;
-        if (marker == 0xda) { // a scan: its coded data runs to the next marker
+        if (marker == 0xda) { // its coded data runs to the next marker
             while (pos + 1 < size && !(data[pos] == 0xff && data[pos + 1] != 0 &&
                                        !(data[pos + 1] >= 0xd0 && data[pos + 1] <= 0xd7)))
                 ++pos;

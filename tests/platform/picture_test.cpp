@@ -44,6 +44,8 @@ TEST(Picture, FilesThatBreakTheDecoderAreRefusedFirst) {
     std::string huffman("\xff\xd8\xff\xc4\x01\x3f\x00", 7); // 2 + 17 + 300 bytes
     huffman += std::string(14, '\0') + "\xc8\x64" + std::string(300, '\x01') + "\xff\xd9";
     const auto good = fixture("baseline.jpg");
+    // A progressive scan whose AC table the file never defines (found by fuzz_cross_promo).
+    const auto undefinedTable = fixture("undefined_table.jpg");
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -55,6 +57,7 @@ TEST(Picture, FilesThatBreakTheDecoderAreRefusedFirst) {
          {huffman.begin(), huffman.end()},
          "more than 256 codes"},
         {"a JPEG cut short", {good.begin(), good.begin() + 200}, "cut short"},
+        {"a scan with a table the file does not define", undefinedTable, "does not define"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
