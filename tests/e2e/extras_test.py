@@ -176,6 +176,7 @@ class GrownUpGateTest(unittest.TestCase):
                 card = "Canvas/CrossPromo/PromoImage"
                 self.assertTrue(p.shown(card))
                 self.check_way_out(p, card + "/PlayBtn", STORE + "com.studio.red")
+                self.check_way_out(p, card, STORE + "com.studio.red")  # the picture itself
 
     def test_the_consent_asks_a_grown_up_for_its_privacy_page_and_its_accept(self):
         with Salon(data=self.data, seed=6) as game:
