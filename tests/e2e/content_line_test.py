@@ -1,10 +1,16 @@
 """The salon line on the shipped content, played through the driver as a player plays it:
-by touch alone (tap, click, drag), waiting, stepping, screenshots and reading state. From a
-fresh install through the consent popup, the splash and the menu, the salon entry, the
-character and hairstyle screens, every washing stage by drags and taps, to the scene the
-hairstyle leads to. Every full-screen ad that shows is closed by tapping its close box once
-it appears; the video that opens the second character is watched to its end, then closed
-by a tap. No setting of state, no calls, no scene loads and no ad shortcuts on the way
+by touch alone (tap, click, drag), waiting, stepping, screenshots and reading state. Each
+run starts from a fresh install and goes through the consent popup, the splash and the
+menu, the salon entry, the character and hairstyle screens, every washing stage by drags
+and taps, the styling studio or a braiding scene with its decoration, the dress-up and its
+final show, and back to the menu. Three characters: Mia (3) with a braided hairstyle, Ruby
+(2, opened by a video) with a studio hairstyle, and Sam (6) by the boy styles. The coins are
+read after every award (the washing's tools, each coin video) and every purchase; between
+them the runs buy every salon lock once: the studio's four and the dress-up's nine.
+
+Every full-screen ad that shows is closed by tapping its close box once it appears; the
+videos (the second character's, the coins') are watched to their end, then closed by a tap.
+No setting of state, no calls, no scene loads and no ad shortcuts on the way
 (player_path_rules_test.py keeps them out of this file).
 
 A screenshot of every screen goes to build/artifacts/screens/, with the draw calls of each
@@ -26,6 +32,31 @@ SCREENS = os.path.join(ROOT, "build", "artifacts", "screens")
 MAX_DRAW_CALLS = 20
 SEED = 11
 
+# Coins the washing's tools credit as their stage ends (the first salon screen grants 50).
+WASH_AWARDS = {"OilDropper": 0, "ShampooBottle": 0, "Sponge": 10, "Shower": 10, "Towel": 10}
+COIN_VIDEO = 30  # what a coin video watched to its end pays in the dress-up
+# The studio's coin locks: the item under its list, and its price (taken when bought).
+STUDIO_LOCKS = {"colour": ("Canvas/Colors/ColorPanel/Scroll/Content/5", 30),
+                "nose ring": ("Canvas/NoseRingList/Scroll/Content/4", 20),
+                "necklace": ("Canvas/NeckLessList/Scroll/Content/4", 30),
+                "crown": ("Canvas/CrownList/Scroll/Content/4", 40)}
+JEWELLERY_TABS = {"nose ring": "NoseRingTab", "necklace": "NecklaceTab", "crown": "CrownTab"}
+# The dress-up's locked items, tab by tab: name, tab, item, overlay (its key) and price. The
+# balance only has to reach the price; nothing is taken.
+DRESS_D = "DressUp"
+DRESS = DRESS_D + "/Canvas"
+DRESS_LOCKS = [("blush", 0, 5, "DU_Blush_5", 30), ("crown", 1, 5, "DU_Crown_5", 60),
+               ("dress 4", 2, 4, "DU_Dress_4", 90), ("dress 5", 2, 5, "DU_Dress_5", 150),
+               ("wig 4", 3, 4, "DU_Wig_4", 70), ("wig 5", 3, 5, "DU_Wig_5", 120),
+               ("earring", 4, 5, "DU_Earring_5", 40), ("eyeshadow", 5, 5, "DU_EyeShadow_5", 50),
+               ("lens", 6, 5, "DU_Lens_5", 80), ("lips", 7, 5, "DU_Lips_5", 30),
+               ("necklace", 8, 5, "DU_Necklace_5", 100)]
+# Which run buys which lock: between them every salon lock once.
+PLANS = {"run1": {"studio": [], "dress": ["blush", "crown", "wig 4", "earring", "eyeshadow",
+                                         "lens", "lips", "necklace"]},
+         "run2": {"studio": ["colour", "crown"], "dress": ["dress 4", "wig 5"]},
+         "run3": {"studio": ["nose ring", "necklace"], "dress": ["dress 5"]}}
+
 
 class Player:
     """One run: the driver, the event cursor, the ads met and the screenshots."""
@@ -38,6 +69,8 @@ class Player:
         self.seen = []    # every event read so far
         self.shots = 0
         self.draw_calls = {}
+        self.bought = []  # the locks this run opened, in order
+        self.videos = 0   # coin videos watched
 
     # ---- events and ads -----------------------------------------------------------------
 
@@ -145,8 +178,11 @@ class Player:
                                        ("Sponge", "spongeDrage", "shampoBubbles" + n),
                                        ("Shower", "showerDrag", "shampoBubbles" + n),
                                        ("Towel", "TowelDrag", "waterDrops" + n)]:
+            coins = self.coins()
             self.sweep(tool, self.targets(field))
             self.step(2.2)
+            assert self.coins() == coins + WASH_AWARDS[tool], \
+                "%s stage credits %d: %d -> %d" % (tool, WASH_AWARDS[tool], coins, self.coins())
             if tool == "Towel":
                 assert self.g.get(path="Towel", component="TowelDrag",
                                   field="Lices")["value"], "the towel lists the lice"
@@ -175,6 +211,189 @@ class Player:
         self.shot("washing_done")
 
 
+    # ---- the studio -----------------------------------------------------------------------
+
+    def guide_points(self, guide):
+        kids = self.g.children(path="Guides/" + guide)["children"]
+        return [self.g.find(path="Guides/%s/%s" % (guide, c["name"]))["position"][:2]
+                for c in kids[1:]]
+
+    def trace(self, tool, guide):
+        """Drags the tool from where it rests along the guide's points; it bounces home."""
+        pts = self.guide_points(guide)
+        self.close_ads()
+        self.g.drag(path=tool, to=pts[-1], via=pts[:-1], seconds=0.6)
+        self.step(1.1)
+
+    def shown(self, path):
+        return self.g.find(path=path)["activeInHierarchy"]
+
+    def studio(self, hair, guides, buys):
+        """The back view by drags (scissors for hairstyles 1, 3 and 4, then every guide the
+        brush is shown, the brooch onto its spot), then the front: a colour, each jewellery
+        tab, the studio locks in `buys` bought and worn; leaves for the make-up."""
+        g = self.g
+        self.step(1.1)
+        if hair in (1, 3, 4):
+            self.trace("Scissor", "LeftToRight")
+            self.step(1.2)
+        traced = []
+        for _ in range(10):
+            if g.get(path="Brush", component="Brush", field="counter")["value"] == 1:
+                break
+            shown = [c["name"] for c in g.children(path="Guides")["children"] if c["active"]]
+            assert len(shown) == 1, shown
+            traced.append(shown[0])
+            self.trace("Brush", shown[0])
+        assert traced == guides, traced
+        self.step(1.2)
+        assert self.shown("BrouchStage"), "the brooch stage follows the brushing"
+        self.shot("studio_back")
+        spot = g.find(path="BrouchStage/Spot")["position"][:2]
+        self.close_ads()
+        g.drag(path="BrouchStage/Brooch", to=spot, via=[[0, 0]], seconds=0.4)
+        self.step(0.6)
+        assert not self.shown("Back"), "the brooch turned the character to the front"
+        self.step(1.1)  # the colour panel slides in
+        self.click("Canvas/Colors/ColorPanel/Scroll/Content/2")
+        self.step(1.1)
+        if "colour" in buys:
+            self.buy_in_studio("colour")
+        self.click("Canvas/JewelleryBtn")
+        self.step(1.1)
+        for name, tab in JEWELLERY_TABS.items():
+            self.click("Canvas/JewelleryTabs/" + tab)
+            self.step(1.1)
+            item = STUDIO_LOCKS[name][0]
+            self.click(item.rsplit("/", 1)[0] + "/1")
+            if name in buys:
+                self.buy_in_studio(name)
+        self.step(1.1)  # the exits slide in
+        self.shot("studio_front")
+        self.click("Canvas/Exits/MakeUpBtn")
+        self.wait_scene("MakeUp&DressUp")
+
+    def buy_in_studio(self, name):
+        item, price = STUDIO_LOCKS[name]
+        coins = self.coins()
+        assert coins >= price, "%d coins for the %s at %d" % (coins, name, price)
+        assert not self.g.get(path=item, component="Button", field="interactable")["value"]
+        self.click(item + "/Lock/CoinLock")
+        self.g.step(frames=2)
+        assert self.coins() == coins - price, "the %s costs %d: %d -> %d" % (
+            name, price, coins, self.coins())
+        assert not self.shown(item + "/Lock"), "the %s is open" % name
+        self.click(item)
+        self.bought.append(name)
+
+    # ---- braiding -------------------------------------------------------------------------
+
+    def braid(self, scene):
+        """Every arrow of the braiding scene traced checkpoint to checkpoint by one finger,
+        Next, a few decorations thrown onto the braid, Next again to the make-up."""
+        g = self.g
+        self.step(0.5)
+        self.shot("braiding")
+        arrows = [c["name"] for c in g.children(path="Arrows")["children"]]
+        for arrow in arrows:
+            assert self.shown("Arrows/%s/Coll1" % arrow), "%s is shown in its turn" % arrow
+            pts = [g.find(path="Arrows/%s/Coll%d" % (arrow, k))["position"][:2]
+                   for k in range(1, 5)]
+            self.close_ads()
+            g.drag(from_=pts[0], via=pts[1:-1], to=pts[-1], seconds=0.8)
+            self.step(2.0)  # the braid section plays, the next arrow comes
+        sections = [c for c in g.children(path="Sections")["children"]]
+        assert all(c["active"] for c in sections), "every braid section shows"
+        while g.find(path="Canvas/NextBtn")["localScale"][0] < 1:
+            self.step(0.25)
+        self.shot("braided")
+        self.click("Canvas/NextBtn")
+        self.wait_scene("7.BraidDecoration")
+        for k in (0, 2, 5):
+            self.click("Canvas/Buttons/Decor%d" % k)
+            self.step(0.7)  # the throw lands before the next one
+        self.step(3.0)  # the Next button grows in at 4 s
+        self.shot("decorated")
+        self.click("Canvas/NextBtn")
+        self.wait_scene("MakeUp&DressUp")
+
+    # ---- dress-up and the final show --------------------------------------------------------
+
+    def item(self, q, i):
+        return "%s/Panels/Panel%d/Items/%d" % (DRESS, q, i)
+
+    def reveal(self, q, i):
+        """Drags the category's tray until its item i is well inside the screen."""
+        for _ in range(4):
+            x, y = self.g.find(path=self.item(q, i))["screen"]
+            if 60 <= x <= 480:
+                return
+            dx = max(-200, min(200, 270 - x))
+            start = 270 - dx / 2
+            self.close_ads()
+            self.g.drag(from_=[start, y], to=[start + dx, y], space="screen", seconds=0.4)
+            self.step(1.0)
+        raise AssertionError("item %d of tray %d stays out of reach" % (i, q))
+
+    def coin_video(self):
+        """The too-few-coins popup's video, watched to its end: it pays COIN_VIDEO."""
+        coins = self.coins()
+        self.click(DRESS + "/CoinsPopup/Video")
+        for _ in range(40):
+            if self.ad_on_screen():
+                break
+            self.g.step(seconds=0.25)
+        assert self.ad_on_screen()["format"] == "Rewarded", "a coin video plays"
+        self.tap_close_box(watch=True)
+        self.step(0.5)
+        assert self.coins() == coins + COIN_VIDEO, "the video pays %d: %d -> %d" % (
+            COIN_VIDEO, coins, self.coins())
+        self.videos += 1
+
+    def dress_up(self, buys, finish_to="menu"):
+        """Opens each bought category's locked item (videos first while the balance is
+        short of its price), wears it, then the final show and its home button."""
+        g = self.g
+        self.step(0.5)
+        self.shot("dress_up")
+        for kind, q, i, overlay, price in DRESS_LOCKS:
+            if kind not in buys:
+                continue
+            self.click("%s/mainGrid/Tab%d" % (DRESS, q))
+            self.reveal(q, i)
+            lock = self.item(q, i) + "/" + overlay
+            assert self.shown(lock), "%s starts locked" % kind
+            while True:
+                self.click(lock)
+                assert g.get(path=DRESS + "/UnlockPopup/Price", component="Text",
+                             field="text")["value"] == str(price)
+                coins = self.coins()
+                self.click(DRESS + "/UnlockPopup/Yes")
+                if coins >= price:
+                    break
+                assert self.shown(DRESS + "/CoinsPopup"), "too few coins: the coin offer"
+                assert self.pref(overlay) is None, "nothing opens below the price"
+                self.coin_video()
+            assert not self.shown(lock), "%s opened at %d coins" % (kind, coins)
+            assert self.pref(overlay) == 1
+            assert self.coins() == coins, "a dress-up item takes no coins"
+            self.click(self.item(q, i))
+            self.bought.append(kind)
+        self.shot("dressed")
+        while g.find(path=DRESS + "/mainGrid/Nextbtn")["localScale"][0] < 1:
+            self.step(0.25)
+        self.click(DRESS + "/mainGrid/Nextbtn")
+        self.step(0.5)
+        self.shot("final_show")
+        self.step(0.6)
+        assert self.shown(DRESS + "/FinalPopup"), "the final popup follows the show"
+        self.shot("final_popup")
+        self.click(DRESS + "/FinalPopup/Home")
+        self.wait_scene(finish_to)
+        self.step(1)
+        self.shot("menu_again")
+
+
 def kind_name(fmt):
     return {"AppOpen": "app-open", "Interstitial": "interstitial", "Rewarded": "rewarded",
             "Banner": "banner", "MREC": "MREC"}[fmt]
@@ -199,6 +418,8 @@ class ContentLine(unittest.TestCase):
     def tearDownClass(cls):
         with open(os.path.join(SCREENS, "summary.json"), "w") as f:
             json.dump(cls.summary, f, indent=1, sort_keys=True)
+        if not any(f.endswith(".png") for f in os.listdir(SCREENS)):
+            return  # only the checks without a run were asked for
         subprocess.run([os.path.join(ROOT, "tools", "contact_sheet.sh"), SCREENS,
                         os.path.join(ROOT, "build", "artifacts", "contact_sheet.png")],
                        check=True, stdout=subprocess.DEVNULL)
@@ -320,12 +541,18 @@ class ContentLine(unittest.TestCase):
             self.assertEqual(p.coins(), 80, "the washing credits 30 coins")
             p.click("Canvas/MakingBtn")
             p.wait_scene("6.HairBraided3")
-            p.step(0.5)
-            p.shot("braided3")
+            p.braid("6.HairBraided3")
+            shown = [c["name"] for c in g.children(path=DRESS_D + "/World/Characters")["children"]
+                     if c["active"]]
+            self.assertEqual(shown, ["3"], "the make-up dresses Mia")
+            p.dress_up(PLANS["run1"]["dress"])
+            self.assertEqual(p.bought, PLANS["run1"]["dress"])
+            self.assertEqual(p.coins(), 80 + COIN_VIDEO * p.videos)
             loads = [e["scene"] for e in p.events_of("scene_load")]
             self.assertEqual(loads, ["Launch", "GameSplash", "menu", "SalonEntry",
                                      "CharacterSelection_vorla", "HairSelection_vorla",
-                                     "HairWashing", "6.HairBraided3"])
+                                     "HairWashing", "6.HairBraided3", "7.BraidDecoration",
+                                     "MakeUp&DressUp", "menu"])
             self.assertIsNone(p.ad_on_screen())
             self.assertEqual(p.met[:2], ["AppOpen", "Interstitial"])
             self.record(p)
@@ -382,12 +609,73 @@ class ContentLine(unittest.TestCase):
             p.wait_scene("HairWashing")
             self.assertEqual(p.pref("HairNumber"), 2)
             p.wash(2)
+            self.assertEqual(p.coins(), 80)
             p.click("Canvas/MakingBtn")
             p.wait_scene("HairMaking")
-            p.step(0.5)
-            p.shot("hair_making")
+            sides = ["LeftArrow", "RighttArrow"] * 3 + ["circularArrow"]
+            p.studio(2, sides, PLANS["run2"]["studio"])
+            self.assertEqual(p.coins(), 80 - 30 - 40)
+            self.assertTrue(p.shown("CharVorla/Front2"), "Ruby is carried to the make-up")
+            p.dress_up(PLANS["run2"]["dress"])
+            self.assertEqual(p.bought, PLANS["run2"]["studio"] + PLANS["run2"]["dress"])
+            self.assertEqual(p.coins(), 10 + COIN_VIDEO * p.videos)
+            self.assertEqual([e["scene"] for e in p.events_of("scene_load")][-4:],
+                             ["HairWashing", "HairMaking", "MakeUp&DressUp", "menu"])
             self.assertIsNone(p.ad_on_screen())
             self.record(p)
+
+    def test_run3_a_boy_styled_in_the_studio(self):
+        with fresh_game() as g:
+            p = Player(g, "run3")
+            self.launch_to_menu(p)
+            self.menu_to_characters(p)
+            p.click("Canvas/BoyBtn")
+            p.wait_scene("BoyHairSelection_vorla")
+            p.step(0.5)
+            p.shot("boy_styles")
+            p.click("Canvas/Styles/6")
+            p.wait_scene("HairWashing")
+            self.assertEqual(p.pref("CharacterNumber"), 6)
+            self.assertIsNone(p.pref("HairNumber"), "the boy path stores no hairstyle")
+            self.assertTrue(p.shown("Characters/Char6"), "Sam is washed")
+            self.assertFalse(p.shown("Characters/Char1"))
+            p.wash(6)
+            self.assertEqual(p.coins(), 80)
+            p.click("Canvas/MakingBtn")
+            p.wait_scene("HairMaking")
+            p.studio(0, ["LeftArrow"], PLANS["run3"]["studio"])
+            self.assertEqual(p.coins(), 80 - 20 - 30)
+            self.assertTrue(p.shown("CharVorla/Front6"), "Sam is carried to the make-up")
+            p.dress_up(PLANS["run3"]["dress"])
+            self.assertEqual(p.bought, PLANS["run3"]["studio"] + PLANS["run3"]["dress"])
+            self.assertEqual(p.coins(), 30 + COIN_VIDEO * p.videos)
+            self.assertEqual([e["scene"] for e in p.events_of("scene_load")][-6:],
+                             ["CharacterSelection_vorla", "BoyHairSelection_vorla",
+                              "HairWashing", "HairMaking", "MakeUp&DressUp", "menu"])
+            self.record(p)
+
+    def test_the_runs_buy_every_salon_lock_once(self):
+        """The plans open each lock once, and the locks are all the shipped content holds."""
+        studio = sorted(n for plan in PLANS.values() for n in plan["studio"])
+        dress = sorted(n for plan in PLANS.values() for n in plan["dress"])
+        self.assertEqual(studio, sorted(STUDIO_LOCKS))
+        self.assertEqual(dress, sorted(lock[0] for lock in DRESS_LOCKS))
+
+        def objects(node):
+            yield node
+            for child in node.get("children", []):
+                yield from objects(child)
+
+        with open(os.path.join(ROOT, "content", "scenes", "HairMaking.json")) as f:
+            making = json.load(f)
+        shipped = [c["lockItems"] for o in making["objects"] for n in objects(o)
+                   for c in n.get("components", []) if c.get("type") == "Economy2"]
+        self.assertEqual(sorted(sum(shipped, [])), sorted(i for i, _ in STUDIO_LOCKS.values()))
+        with open(os.path.join(ROOT, "content", "prefabs", "dressup_screen.json")) as f:
+            screen = json.load(f)
+        overlays = {n["name"] for o in screen["objects"] for n in objects(o)
+                    if n.get("name", "").startswith("DU_")}
+        self.assertEqual(overlays, {lock[3] for lock in DRESS_LOCKS})
 
     def test_relaunch_with_policy_accepted_skips_the_panel(self):
         data = tempfile.mkdtemp(prefix="salon-e2e-relaunch-")
