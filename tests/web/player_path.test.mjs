@@ -1,9 +1,10 @@
 // The player's path in Chromium, by touch alone: the page's own touch screen (Playwright's
 // taps, and Chromium's touch events for drags) presses the game; the driver only steps the
 // clock and reads state. Two runs from a fresh install, as natively: consent, the menu's
-// app-open ad closed by a tap on its close box, the salon line to the end of washing for
-// character 3; and the video that opens character 2, closed early (no reward) and then
-// watched to its end, and a wash with her. No scene loads, no setting of state, no calls and
+// app-open ad closed by a tap on its close box, the whole salon line for character 3 (the
+// washing, the braiding scene her hairstyle leads to, the braid's decoration, the make-up
+// with a locked item opened, the final show and home to the menu); and the video that opens
+// character 2, closed early (no reward) and then watched to its end, and a wash with her. No scene loads, no setting of state, no calls and
 // no ad shortcuts (tests/e2e/player_path_rules_test.py keeps them out of this file).
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
@@ -18,6 +19,7 @@ before(async () => {
 });
 after(() => server && server.stop());
 
+const SHOTS = path.join(path.dirname(new URL(import.meta.url).pathname), "..", "..", "build", "artifacts", "web");
 const KIND = { AppOpen: "app-open", Interstitial: "interstitial", Rewarded: "rewarded" };
 
 // One run in a fresh browser: touch on the canvas, the driver for the clock and for reading.
@@ -143,6 +145,78 @@ class Player {
   }
   async kills() { return this.get("Comb", "Combdrag", "laceCounter"); }
 
+  // ---- braiding, decoration, dress-up ----------------------------------------------------
+
+  // Each arrow traced by one finger through its four checkpoints, a few moves between two.
+  async braid() {
+    await this.step(0.5);
+    await this.closeAds();
+    const arrows = (await this.ask({ cmd: "children", path: "Arrows" })).children;
+    for (const arrow of arrows) {
+      const pts = [];
+      for (let k = 1; k <= 4; ++k) pts.push((await this.find(`Arrows/${arrow.name}/Coll${k}`)).screen);
+      const path = [pts[0]];
+      for (let k = 1; k < 4; ++k)
+        for (let i = 1; i <= 4; ++i)
+          path.push([pts[k - 1][0] + ((pts[k][0] - pts[k - 1][0]) * i) / 4,
+            pts[k - 1][1] + ((pts[k][1] - pts[k - 1][1]) * i) / 4]);
+      await this.closeAds();
+      await this.dragScreen(path);
+      await this.step(2);
+    }
+    const sections = (await this.ask({ cmd: "children", path: "Sections" })).children;
+    assert.ok(sections.every((c) => c.active), "every braid section shows");
+    while ((await this.find("Canvas/NextBtn")).localScale[0] < 1) await this.step(0.25);
+    await this.closeAds();
+    await this.tap("Canvas/NextBtn");
+    await this.waitScene("7.BraidDecoration");
+    for (const k of [1, 3]) {
+      await this.closeAds();
+      await this.tap(`Canvas/Buttons/Decor${k}`);
+      await this.step(0.7);
+    }
+    await this.step(3);
+    await this.closeAds();
+    await this.tap("Canvas/NextBtn");
+    await this.waitScene("MakeUp&DressUp");
+  }
+
+  // The blush tray's locked item opened at its price (nothing taken), worn; then the show.
+  async dressUp() {
+    const D = "DressUp/Canvas";
+    await this.step(0.5);
+    await this.closeAds();
+    await this.tap(`${D}/mainGrid/Tab0`);
+    const item = `${D}/Panels/Panel0/Items/5`;
+    for (let i = 0; i < 4; ++i) {
+      const at = (await this.find(item)).screen;
+      if (at[0] >= 60 && at[0] <= 480) break;
+      const dx = Math.max(-200, Math.min(200, 270 - at[0]));
+      const from = [270 - dx / 2, at[1]];
+      const path = [from];
+      for (let k = 1; k <= 12; ++k) path.push([from[0] + (dx * k) / 12, from[1]]);
+      await this.dragScreen(path);
+      await this.step(1);
+    }
+    const coins = await this.pref("TotalCoins");
+    await this.tap(`${item}/DU_Blush_5`);
+    await this.tap(`${D}/UnlockPopup/Yes`);
+    assert.equal((await this.find(`${item}/DU_Blush_5`)).activeInHierarchy, false, "the blush opened");
+    assert.equal(await this.pref("DU_Blush_5"), 1);
+    assert.equal(await this.pref("TotalCoins"), coins, "a dress-up item takes no coins");
+    await this.tap(item);
+    assert.equal(await this.get("DressUp/World/Characters/3/Blush", "Sprite", "sprite"), "dressup/blush_6");
+    while ((await this.find(`${D}/mainGrid/Nextbtn`)).localScale[0] < 1) await this.step(0.25);
+    await this.tap(`${D}/mainGrid/Nextbtn`);
+    await this.step(1.1);
+    await this.closeAds();
+    assert.equal((await this.find(`${D}/FinalPopup`)).activeInHierarchy, true, "the final popup");
+    fs.mkdirSync(SHOTS, { recursive: true });
+    fs.writeFileSync(path.join(SHOTS, "salon_final_popup.png"), await this.page.locator("#canvas").screenshot());
+    await this.tap(`${D}/FinalPopup/Home`);
+    await this.waitScene("menu");
+  }
+
   async wash(character) {
     const n = String(character);
     await this.step(2.5);
@@ -234,7 +308,7 @@ async function menuToCharacters(p) {
   await p.closeAds();
 }
 
-test("by touch in Chromium: the salon line to the end of washing for character 3", async () => {
+test("by touch in Chromium: the whole salon line for character 3, braided, to the final show and home", async () => {
   await play(11, async (p, b) => {
     await launchToMenu(p, true);
     const menu = readPng(await b.page.locator("#canvas").screenshot());
@@ -257,7 +331,14 @@ test("by touch in Chromium: the salon line to the end of washing for character 3
     assert.equal(await p.pref("TotalCoins"), 80, "the washing credits 30 coins");
     await p.tap("Canvas/MakingBtn");
     await p.waitScene("6.HairBraided3");
+    await p.braid();
+    await p.dressUp();
+    assert.equal(await p.pref("TotalCoins"), 80);
+    const loads = (await p.events("scene_load")).map((e) => e.scene);
+    assert.deepEqual(loads.slice(-5), ["HairWashing", "6.HairBraided3", "7.BraidDecoration", "MakeUp&DressUp", "menu"]);
     assert.deepEqual(p.met.slice(0, 2), ["AppOpen", "Interstitial"]);
+    const home = readPng(await b.page.locator("#canvas").screenshot());
+    assert.ok(colourCount(home) > 40, "the menu is drawn again");
   });
 });
 
