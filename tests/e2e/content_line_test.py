@@ -667,12 +667,12 @@ class ContentLine(unittest.TestCase):
                 yield from objects(child)
 
         with open(os.path.join(ROOT, "content", "scenes", "HairMaking.json")) as f:
-            making = json.load(f)
+            making = json.loads(f.read())
         shipped = [c["lockItems"] for o in making["objects"] for n in objects(o)
                    for c in n.get("components", []) if c.get("type") == "Economy2"]
         self.assertEqual(sorted(sum(shipped, [])), sorted(i for i, _ in STUDIO_LOCKS.values()))
         with open(os.path.join(ROOT, "content", "prefabs", "dressup_screen.json")) as f:
-            screen = json.load(f)
+            screen = json.loads(f.read())
         overlays = {n["name"] for o in screen["objects"] for n in objects(o)
                     if n.get("name", "").startswith("DU_")}
         self.assertEqual(overlays, {lock[3] for lock in DRESS_LOCKS})
