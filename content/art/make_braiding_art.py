@@ -24,6 +24,11 @@ from make_art import (INK, PINK, PINK_L, PINK_D, PURPLE, PURPLE_L, SKY, SKY_L, M
 SKIN, SKIN_D = "#ffe3cf", "#f6c7aa"
 HAIR, HAIR_D, HAIR_L = "#8a5a3b", "#6b4128", "#b07a52"
 PLAIT, PLAIT_D = "#c98d58", "#8f5a30"
+# The scenes' loose hair, plaits and buns are drawn in light greys: each scene tints them with
+# the braided character's own hair colour, and with the girl's browns when no one was chosen
+# (HAIR_TINT and PLAIT_TINT give back HAIR and PLAIT on these greys).
+GREY_HAIR, GREY_HAIR_D, GREY_HAIR_L = "#dcd4d1", "#a99c98", "#f4f1f0"
+GREY_PLAIT, GREY_PLAIT_D = "#f4f1f0", "#b9aca8"
 TOP, TOP_D = PURPLE_L, "#c9b4f2"
 
 
@@ -42,22 +47,32 @@ def save(name, w, h, body, pivot=None, scale=None):
 
 # ---- the girl from behind ---------------------------------------------------------------
 
-def girl_back_body():
-    """440x560, head centre (220, 200): shoulders, neck, ears and the loose hair."""
+def girl_body():
+    """440x560, head centre (220, 200): shoulders, neck and ears; the hair goes over them."""
     shoulders = g(path("M40,560 C40,470 110,430 220,430 C330,430 400,470 400,560 Z", TOP)
                   + path("M150,440 C180,470 260,470 290,440", "none", f'stroke="{TOP_D}" stroke-width="6"'))
     neck = g(rect(188, 320, 64, 130, 24, SKIN))
     ears = g(ellipse(92, 215, 18, 28, SKIN) + ellipse(348, 215, 18, 28, SKIN))
+    return shoulders + neck + ears
+
+
+def loose_hair(fill=HAIR, shade=HAIR_D, light=HAIR_L):
+    """The loose hair on the same canvas."""
     hair = g(path("M220,62 C300,62 356,118 360,200 C364,280 350,360 372,430 "
                   "C330,452 290,440 262,452 C240,440 200,440 178,452 C150,440 110,452 68,430 "
-                  "C90,360 76,280 80,200 C84,118 140,62 220,62 Z", HAIR))
+                  "C90,360 76,280 80,200 C84,118 140,62 220,62 Z", fill))
     strands = noline("".join(
         path(f"M{x},{110 + abs(x - 220) * 0.3} C{x + d},{220} {x - d},{330} {x + d / 2},{420}", "none",
-             f'stroke="{HAIR_D}" stroke-width="5" opacity="0.55" stroke-linecap="round"')
+             f'stroke="{shade}" stroke-width="5" opacity="0.55" stroke-linecap="round"')
         for x, d in [(150, 10), (185, -8), (220, 9), (255, -9), (290, 8)]))
     gloss = noline(path("M150,110 C180,86 240,82 280,100", "none",
-                        f'stroke="{HAIR_L}" stroke-width="10" opacity="0.7" stroke-linecap="round"'))
-    return shoulders + neck + ears + hair + strands + gloss
+                        f'stroke="{light}" stroke-width="10" opacity="0.7" stroke-linecap="round"'))
+    return hair + strands + gloss
+
+
+def girl_back_body():
+    """The girl from behind with her hair loose (the selection's icons)."""
+    return girl_body() + loose_hair()
 
 
 # ---- braid pieces -------------------------------------------------------------------------
@@ -79,17 +94,17 @@ def plait_lobes(x0, y0, x1, y1, width, fill=PLAIT, shade=PLAIT_D):
     return g(out, 'stroke-width="3"')
 
 
-def bun_body(cx, cy, r):
+def bun_body(cx, cy, r, fill=PLAIT, shade=PLAIT_D):
     coil = "".join(
         path(f"M{cx - r * k / 4:.1f},{cy} A{r * k / 4:.1f},{r * k / 4:.1f} 0 0,1 {cx + r * k / 4:.1f},{cy}",
-             "none", f'stroke="{PLAIT_D}" stroke-width="4"') for k in (1, 2, 3))
-    return g(circle(cx, cy, r, PLAIT) + coil)
+             "none", f'stroke="{shade}" stroke-width="4"') for k in (1, 2, 3))
+    return g(circle(cx, cy, r, fill) + coil)
 
 
 def pieces():
     w, h = L.PLAIT_PX
-    save("plait", w, h, plait_lobes(w / 2, 4, w / 2, h - 4, 74), pivot=(0.5, 1))
-    save("bun", L.BUN_PX, L.BUN_PX, bun_body(70, 70, 62))
+    save("plait", w, h, plait_lobes(w / 2, 4, w / 2, h - 4, 74, GREY_PLAIT, GREY_PLAIT_D), pivot=(0.5, 1))
+    save("bun", L.BUN_PX, L.BUN_PX, bun_body(70, 70, 62, GREY_PLAIT, GREY_PLAIT_D))
     save("tie", 90, 50, g(ellipse(45, 25, 40, 18, PINK) + ellipse(45, 25, 16, 7, PINK_D)))
 
 
@@ -181,7 +196,8 @@ def scene_bg():
     lamp = g(circle(470, 90, 26, YELLOW)) + noline(circle(470, 90, 40, YELLOW, 'opacity="0.3"'))
     plant = g(rect(40, 690, 60, 80, 10, CORAL) + ellipse(56, 660, 16, 34, MINT) + ellipse(86, 664, 14, 30, MINT))
     save("bg", 540, 960, wall + panels + floor + lamp + plant, scale=0.5)
-    save("girl_back", 440, 560, girl_back_body())
+    save("girl_body", 440, 560, girl_body())
+    save("hair_back", 440, 560, loose_hair(GREY_HAIR, GREY_HAIR_D, GREY_HAIR_L))
 
 
 def main():

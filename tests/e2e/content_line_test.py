@@ -34,6 +34,7 @@ SEED = 11
 
 # Coins the washing's tools credit as their stage ends (the first salon screen grants 50).
 WASH_AWARDS = {"OilDropper": 0, "ShampooBottle": 0, "Sponge": 10, "Shower": 10, "Towel": 10}
+MIA_HAIR = "#2e2540"  # content/settings/characters.json
 COIN_VIDEO = 30  # what a coin video watched to its end pays in the dress-up
 # The studio's coin locks: the item under its list, and its price (taken when bought).
 STUDIO_LOCKS = {"colour": ("Canvas/Colors/ColorPanel/Scroll/Content/5", 30),
@@ -288,11 +289,21 @@ class Player:
 
     # ---- braiding -------------------------------------------------------------------------
 
-    def braid(self, scene):
+    def braided_is(self, character, hair):
+        """The braiding scenes show the chosen character from behind, in her hair colour."""
+        shown = [c["name"] for c in self.g.children(path="Girl")["children"] if c["active"]]
+        assert shown == [str(character)], "braided from behind: %s" % shown
+        colour = self.g.get(path="Hair", component="Sprite", field="color")["value"]
+        want = [int(hair[k:k + 2], 16) / 255 for k in (1, 3, 5)] + [1]
+        assert all(abs(a - b) < 0.002 for a, b in zip(colour, want)), \
+            "her hair colour %s, not %s" % (colour, hair)
+
+    def braid(self, scene, character, hair):
         """Every arrow of the braiding scene traced checkpoint to checkpoint by one finger,
         Next, a few decorations thrown onto the braid, Next again to the make-up."""
         g = self.g
         self.step(0.5)
+        self.braided_is(character, hair)
         self.shot("braiding")
         arrows = [c["name"] for c in g.children(path="Arrows")["children"]]
         for arrow in arrows:
@@ -309,6 +320,7 @@ class Player:
         self.shot("braided")
         self.click("Canvas/NextBtn")
         self.wait_scene("7.BraidDecoration")
+        self.braided_is(character, hair)
         for k in (0, 2, 5):
             self.click("Canvas/Buttons/Decor%d" % k)
             self.step(0.7)  # the throw lands before the next one
@@ -541,7 +553,7 @@ class ContentLine(unittest.TestCase):
             self.assertEqual(p.coins(), 80, "the washing credits 30 coins")
             p.click("Canvas/MakingBtn")
             p.wait_scene("6.HairBraided3")
-            p.braid("6.HairBraided3")
+            p.braid("6.HairBraided3", 3, MIA_HAIR)
             shown = [c["name"] for c in g.children(path=DRESS_D + "/World/Characters")["children"]
                      if c["active"]]
             self.assertEqual(shown, ["3"], "the make-up dresses Mia")

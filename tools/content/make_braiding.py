@@ -16,6 +16,14 @@ from extras_layout import voice_prompt
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 PLUM, WHITE = "#5a3e6b", "#ffffff"
 PRICES = {2: 30, 4: 60}  # locked braids and their prices
+# The tints that give the grey hair and braid pictures the girl's own browns (the art's
+# HAIR and PLAIT), for a scene reached with no character chosen.
+HAIR_TINT, PLAIT_TINT = "#a06c48", "#d29559"
+
+
+def hair_colours():
+    with open(os.path.join(CONTENT, "settings", "characters.json")) as f:
+        return [c["hair"] for c in json.load(f)["characters"]]
 
 
 def dump(value, indent=0):
@@ -234,6 +242,20 @@ def braid_selection():
 SECTION_ORDER, ARROW_ORDER, PULSE_ORDER, DOT_ORDER = 5, 10, 11, 12
 
 
+def braided_character(tinted):
+    """The one being braided, from behind: the saved "CharacterNumber"'s own back (the
+    studio's pictures), else the girl; then the loose hair, which with the sprites on the
+    `tinted` paths (the braid's pieces) takes that character's hair colour."""
+    backs = [world("0", "braiding/girl_body", (0, 0), 1)] + [
+        world(str(n), f"studio/back_{n}", (0, 0), 1, active=False) for n in range(1, 8)]
+    return [
+        obj("Girl", [{"type": "ChosenCharacter"}], backs, position=[r(L.GIRL_AT[0]), r(L.GIRL_AT[1])]),
+        obj("Hair", [dict(sprite("braiding/hair_back", 2), color=HAIR_TINT)],
+            position=[r(L.GIRL_AT[0]), r(L.GIRL_AT[1])]),
+        obj("HairColour", [{"type": "HairTint", "hairs": ["Hair"] + list(tinted),
+                            "colors": hair_colours()}])]
+
+
 def section_object(name, style, step, order, growing):
     pic, pos, rot, (sx, sy) = L.section(style, step)
     comps = []
@@ -241,8 +263,11 @@ def section_object(name, style, step, order, growing):
         # Grows in over the step's AnimTime: down the path for a plait, from the middle for a bun.
         start = [sx, 0.05, 1] if pic.endswith("plait") else [0.1, 0.1, 1]
         comps.append({"type": "TweenScaleHelper", "EndPoint": [sx, sy, 1], "time": step[3]})
-        return world(name, pic, pos, order, comps, rotation=rot, scale=start, active=False)
-    return world(name, pic, pos, order, rotation=rot, scale=[sx, sy, 1])
+        o = world(name, pic, pos, order, comps, rotation=rot, scale=start, active=False)
+    else:
+        o = world(name, pic, pos, order, rotation=rot, scale=[sx, sy, 1])
+    o["components"][0]["color"] = PLAIT_TINT
+    return o
 
 
 def checkpoint(k, step_no, paths, anim_time):
@@ -283,7 +308,7 @@ def braided(scene):
         voice_prompt("vo_prompt_braid", drag=[(x * 100, ui_y(y)) for x, y in (start, end)]),
         camera(),
         world("Background", "braiding/bg", (0, L.CAMERA_Y), -10),
-        world("Girl", "braiding/girl_back", L.GIRL_AT, 1),
+        *braided_character(f"Sections/Section{n}" for n in range(1, len(steps) + 1)),
         obj("Sections", [], sections),
         *extras,
         obj("Arrows", [], [arrow_object(style, n, s) for n, s in enumerate(steps, start=1)]),
@@ -330,7 +355,8 @@ def braid_decoration():
                      drag=((xs[0] * 100, ui_y(TRAY_Y)), (0, ui_y(L.GIRL_AT[1])))),
         camera(),
         world("Background", "braiding/bg", (0, L.CAMERA_Y), -10),
-        world("Girl", "braiding/girl_back", L.GIRL_AT, 1),
+        *braided_character(f"Braids/Braid{s}/Part{n}" for s in range(5, 10)
+                           for n in range(1, len(L.STEPS[s]) + 1)),
         obj("Braids", [], braids),
         # The hair area is measured in this holder's frame; thrown copies go under it too.
         obj("Decorations", [], templates, position=[0, 0]),
