@@ -506,11 +506,6 @@ def shared():
         "".join(circle(x, y, r, WHITE, 'opacity="0.35"') for x, y, r in [(80, 140, 60), (460, 260, 90), (120, 760, 80), (430, 850, 50), (270, 60, 30)]))
         + g(circle(270, 430, 120, WHITE)) + f'<g transform="translate(170,330) scale(2.0)">{icon_scissors_comb().replace("#ffffff", PINK)}</g>')
     save("shared/spinner", 120, 120, noline("".join(circle(60 + 44 * math.cos(math.radians(a)), 60 + 44 * math.sin(math.radians(a)), 6 + k * 1.2, PINK if k % 2 else PURPLE) for k, a in enumerate(range(0, 360, 45)))))
-    # placeholder scenes' picture: a smiling sun-cloud
-    save("shared/placeholder", 300, 300, g(circle(150, 130, 70, YELLOW) + "".join(
-        path(f"M{150 + 86 * math.cos(math.radians(a)):.0f},{130 + 86 * math.sin(math.radians(a)):.0f} L{150 + 108 * math.cos(math.radians(a)):.0f},{130 + 108 * math.sin(math.radians(a)):.0f}", "none", 'stroke-width="8"') for a in range(0, 360, 45)))
-        + g(path("M60,270 C20,270 20,210 62,212 C66,170 126,168 138,200 C156,176 206,182 206,222 C250,218 258,270 222,270 Z", WHITE))
-        + g(circle(128, 120, 7, INK) + circle(172, 120, 7, INK) + path("M124,146 Q150,170 176,146", "none")))
 
 
 # ---------------------------------------------------------------------------------------

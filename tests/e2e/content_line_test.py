@@ -362,12 +362,18 @@ class Player:
             COIN_VIDEO, coins, self.coins())
         self.videos += 1
 
-    def dress_up(self, buys, finish_to="menu"):
+    def dress_up(self, buys, finish_to="menu", coin_bar=False):
         """Opens each bought category's locked item (videos first while the balance is
-        short of its price), wears it, then the final show and its home button."""
+        short of its price), wears it, then the final show and its home button. With
+        `coin_bar`, first taps the coin bar's plus: it opens the coin video offer."""
         g = self.g
         self.step(0.5)
         self.shot("dress_up")
+        if coin_bar:
+            self.click(DRESS + "/CoinBar")
+            assert self.shown(DRESS + "/CoinsPopup"), "the coin bar offers coins"
+            self.click(DRESS + "/CoinsPopup/Close")
+            assert not self.shown(DRESS + "/CoinsPopup")
         for kind, q, i, overlay, price in DRESS_LOCKS:
             if kind not in buys:
                 continue
@@ -658,7 +664,7 @@ class ContentLine(unittest.TestCase):
             p.studio(0, ["LeftArrow"], PLANS["run3"]["studio"])
             self.assertEqual(p.coins(), 80 - 20 - 30)
             self.assertTrue(p.shown("CharVorla/Front6"), "Sam is carried to the make-up")
-            p.dress_up(PLANS["run3"]["dress"])
+            p.dress_up(PLANS["run3"]["dress"], coin_bar=True)
             self.assertEqual(p.bought, PLANS["run3"]["studio"] + PLANS["run3"]["dress"])
             self.assertEqual(p.coins(), 30 + COIN_VIDEO * p.videos)
             self.assertEqual([e["scene"] for e in p.events_of("scene_load")][-6:],

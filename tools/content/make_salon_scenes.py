@@ -230,20 +230,6 @@ write("prefabs", "entry_character", {"objects": [sprite(
             position=[0, -0.1]),
         sprite("Lids", "characters/char1_lids", (0, -0.1), 8, active=False)])]})
 
-# ---- placeholders ---------------------------------------------------------------------------
-
-write("prefabs", "placeholder_screen", {"objects": [canvas([
-    image("Bg", "shared/white", stretch=True, color="#fde8f4"),
-    image("Picture", "shared/placeholder", (0, 110), (300, 300), raycast=False, comps=[
-        {"type": "TweenScaleHelper", "EndPoint": [1.06, 1.06, 1], "loopType": 2, "time": 1.1}]),
-    text("Title", "Scene", (0, -110), (500, 70), 46, PLUM),
-    text("Note", "Coming soon!", (0, -175), (500, 50), 34, "#b46fc4"),
-    image("HomeBtn", "shared/btn_home", (0, -300), (110, 110), comps=[
-        {"type": "HomeBtnObj", "loadingPanel": "PlaceholderCanvas/Loading"},
-        button([bind("PlaceholderCanvas/HomeBtn", "HomeBtnObj", "HomeBtnClick")])]),
-    loading_cover()], name="PlaceholderCanvas")]})
-
-
 # ==== scenes ====
 
 with open(os.path.join(ROOT, "settings", "characters.json")) as _f:
@@ -593,16 +579,6 @@ def boy_selection():
             loading_cover()])]})
 
 
-PLACEHOLDERS = []
-
-
-def placeholders():
-    for name in PLACEHOLDERS:
-        write("scenes", name, {"objects": [
-            {"prefab": "placeholder_screen", "name": "Canvas",
-             "overrides": {"Title": {"components": [{"type": "Text", "text": name}]}}}]})
-
-
 launch()
 game_splash()
 menu()
@@ -611,4 +587,3 @@ salon_entry()
 character_selection()
 hair_selection()
 boy_selection()
-placeholders()
