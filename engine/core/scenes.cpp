@@ -66,16 +66,20 @@ static const nlohmann::json* readCached(std::map<std::string, nlohmann::json, st
     if (it != cache.end()) return &it->second;
     if (unreadable.count(key)) return nullptr;
     const std::string path = contentDir + "/" + key + ".json";
-    // Read whole, then parsed from memory: the parser reads a stream a character at a time.
-    std::ifstream in(path, std::ios::binary);
+    // Read whole in one call, then parsed from memory: the parser reads a stream a character
+    // at a time.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         unreadable[key] = path + " is missing";
         return nullptr;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
     try {
         auto& slot = cache[key];
-        slot = nlohmann::json::parse(text);
+        slot = nlohmann::json::parse(text.data(), text.data() + text.size());
         if (!slot.is_object()) throw std::runtime_error("it holds no JSON object");
         return &slot;
     } catch (const std::exception& e) {

@@ -215,6 +215,29 @@
     });
   }
 
+  // The program compiles while it downloads: its bytes go to the compiler as they arrive,
+  // counted for the loading bar on the way. Where the browser cannot, it compiles once in.
+  function compileWhileDownloading(name) {
+    if (!WebAssembly.compileStreaming || !window.TransformStream || !window.Response)
+      return download(name).then(function (bytes) { return WebAssembly.compile(bytes); });
+    return fetch(name).then(function (response) {
+      if (!response.ok) throw new Error(name + " (" + response.status + " " + response.statusText + ")");
+      if (!response.body) return response.arrayBuffer().then(function (b) { return WebAssembly.compile(b); });
+      var counted = response.body.pipeThrough(new TransformStream({
+        transform: function (chunk, out) {
+          loaded[name] = (loaded[name] || 0) + chunk.length;
+          showProgress();
+          out.enqueue(chunk);
+        },
+      }));
+      return WebAssembly.compileStreaming(new Response(counted, {
+        headers: { "Content-Type": "application/wasm" },
+      }));
+    }, function () {
+      throw new Error(name + " (no connection)");
+    });
+  }
+
   function script(src) {
     return new Promise(function (resolve, reject) {
       var s = document.createElement("script");
@@ -302,8 +325,7 @@
   // The program and the packs at once; the program compiles as soon as it is in, while the
   // packs still come.
   var fetched = {};
-  var wasm = download("salon.wasm");
-  var compiled = wasm.then(function (bytes) { return WebAssembly.compile(bytes); });
+  var compiled = compileWhileDownloading("salon.wasm");
   var packData = Promise.all(packs.map(function (name) {
     return download(name).then(function (buffer) { fetched[name] = buffer; });
   }));
@@ -348,7 +370,7 @@
     if (Module.calledRun && Module._salon_page_hidden) Module._salon_page_hidden();
   });
 
-  wasm.catch(downloadFailed);
+  compiled.catch(downloadFailed);
   Promise.all([packData, startFiles]).then(function () {
     page.marks.downloaded = performance.now();
     return Promise.all(packs.map(function (name) { return script(name + ".js"); }));
