@@ -140,12 +140,12 @@ void BM_Spa_ShowerDetach(benchmark::State& state) {
         spa.engine->stepFrames(1);
         spa.input().pointerMove(spa.screen({0, 3.2f}));
         spa.engine->stepFrames(1); // the first step only sees the tool move
-        const size_t before = spa.at("Bubbles").childCount();
+        const size_t before = spa.at("Character/Bubbles").childCount();
         state.ResumeTiming();
         const double us = spa.frame();
         state.SetIterationTime(us / 1e6);
         f.micros.push_back(us);
-        if (before != 90 || spa.at("Bubbles").childCount() != 0)
+        if (before != 90 || spa.at("Character/Bubbles").childCount() != 0)
             state.SkipWithError("the shower did not detach the 90 bubbles in one frame");
     }
     f.report(state);
