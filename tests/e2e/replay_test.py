@@ -8,10 +8,11 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
-from salon_driver import Salon, salon_binary
+from salon_driver import ROOT, Salon, salon_binary
 
 
 def replay(recording, *args, wrapper=()):
@@ -106,6 +107,23 @@ class ReplayTest(unittest.TestCase):
         self.assertEqual(status, 1, outcome)
         self.assertFalse(outcome["ok"])
         self.assertIn("Canvas/PlayLabel", outcome["divergence"])
+
+    def test_a_random_players_finding_is_kept_as_a_recording_that_replays(self):
+        findings = os.path.join(self.work, "findings")
+        # Every frame counts as a hang here: the first action is a finding.
+        proc = subprocess.run(
+            [sys.executable, os.path.join(ROOT, "tools", "monkey", "monkey.py"), "3",
+             "--line", "levels", "--seconds", "2", "--frame-ms", "0.001",
+             "--findings", findings, "--bin", salon_binary()],
+            capture_output=True, timeout=120)
+        report = proc.stdout.decode()
+        self.assertEqual(proc.returncode, 1, report)
+        kept = os.path.join(findings, "levels-seed3.jsonl")
+        self.assertIn("recording: build/salon --replay " + kept, report)
+        status, outcome = replay(kept)
+        self.assertEqual(status, 0, outcome)
+        self.assertTrue(outcome["complete"], "the player's game ended with its state recorded")
+        self.assertGreater(outcome["requests"], 3)
 
     def test_a_file_that_is_not_a_recording_is_refused(self):
         cases = {"empty": "", "not json": "hello\n", "another format": '{"salonReplay": 99}\n',

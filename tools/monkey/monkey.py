@@ -18,7 +18,10 @@ the store (consent given, a coin balance), lets the launch scene bring up the ad
 loads one scene of its line chosen by the seed, and from there plays by touch alone for
 `--seconds` of game time. Everything random comes from the seed: the game's random source
 (`--seed`), the monkey's choices and the simulated ad networks, so the same seed on the same
-build plays the same game. Standard library only.
+build plays the same game. Each seed's run is recorded (`salon --record`); a finding keeps
+its recording in the findings folder (`--findings`, default build/monkey-findings) as
+<line>-seed<N>.jsonl, which `salon --replay FILE` plays back on this build to the same
+state. Standard library only.
 """
 
 import argparse
@@ -216,11 +219,11 @@ class Monkey:
             self.check()
 
 
-def start_game(seed, data, binary, scene, store):
+def start_game(seed, data, binary, scene, store, record=None):
     write_store(data, dict(store, PrivacyPolicy=1))
     env_bin = binary or os.environ.get("SALON_BIN") or os.path.join(ROOT, "build", "salon")
     os.environ["SALON_BIN"] = env_bin
-    g = Salon(data=data, seed=seed, timeout=60)
+    g = Salon(data=data, seed=seed, timeout=60, args=["--record", record] if record else [])
     g.wait(scene="menu", timeout=60)  # the launch scene brings the ad manager up
     if scene != "menu":
         g.load(scene=scene)
@@ -237,14 +240,16 @@ def scenario(rng, line):
     return scene, store
 
 
-def run_seed(seed, line, seconds, binary, frame_ms, load_ms):
+def run_seed(seed, line, seconds, binary, frame_ms, load_ms, findings):
     rng = random.Random("%s:%d" % (line, seed))
     scene, store = scenario(rng, line)
     data = tempfile.mkdtemp(prefix="salon-monkey-")
+    # Beside the data folder, not in it: the recording keeps the folder as the run found it.
+    record = data + ".jsonl"
     g = None
     monkey = None
     try:
-        g = start_game(seed, data, binary, scene, store)
+        g = start_game(seed, data, binary, scene, store, record)
         monkey = Monkey(g, rng, frame_ms, load_ms)
         monkey.check()
         monkey.play(seconds)
@@ -253,11 +258,34 @@ def run_seed(seed, line, seconds, binary, frame_ms, load_ms):
             monkey.actions, monkey.switches, ", ".join(sorted(monkey.scenes)))
     except (Finding, DriverError) as e:
         where = monkey.history if monkey else []
-        return "%s (from %s)\n  last actions:\n    %s" % (e, scene, "\n    ".join(where)), ""
+        if g:
+            try:
+                g.close()  # a game still running ends its recording with its state
+            except DriverError:
+                pass  # the recording holds everything up to the last answer
+            g.cleanup()
+            g = None
+        kept = keep_recording(record, findings, "%s-seed%d.jsonl" % (line, seed))
+        return "%s (from %s)\n  last actions:\n    %s\n  %s" % (
+            e, scene, "\n    ".join(where), kept), ""
     finally:
         if g:
             g.cleanup()
         shutil.rmtree(data, ignore_errors=True)
+        if os.path.exists(record):
+            os.remove(record)
+
+
+def keep_recording(record, findings, name):
+    """The finding's recording in the findings folder; a line that says how to replay it."""
+    try:
+        os.makedirs(findings, exist_ok=True)
+        kept = os.path.join(findings, name)
+        shutil.move(record, kept)
+    except OSError as e:
+        return "the recording could not be kept: %s" % e
+    inside = os.path.commonpath([os.path.abspath(kept), ROOT]) == ROOT
+    return "recording: build/salon --replay %s" % (os.path.relpath(kept, ROOT) if inside else kept)
 
 
 def main():
@@ -270,13 +298,15 @@ def main():
     p.add_argument("--load-ms", type=float, default=1000,
                    help="the same for a frame of an action in which a scene was built")
     p.add_argument("--bin", help="the game binary (default: build/salon, or SALON_BIN)")
+    p.add_argument("--findings", default=os.path.join(ROOT, "build", "monkey-findings"),
+                   help="where a finding's recording is kept")
     args = p.parse_args()
     lines = ["salon", "levels"] if args.line == "both" else [args.line]
     failed = 0
     for line in lines:
         for seed in range(args.seed, args.seed + args.seeds):
             finding, played = run_seed(seed, line, args.seconds, args.bin, args.frame_ms,
-                                       args.load_ms)
+                                       args.load_ms, args.findings)
             if finding:
                 failed += 1
                 print("monkey: FINDING on the %s line, seed %d: %s\n  replay: ./run monkey %d "
