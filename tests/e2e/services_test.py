@@ -114,30 +114,44 @@ class ServicesTest(unittest.TestCase):
             self.assertGreater(p.static("Time", "time"), clock)
 
     def test_offline_the_washing_dropper_counts_nothing_under_the_popup(self):
-        with Salon(data=self.data, scene="menu") as game:
+        with Salon(data=self.data) as game:
             p = Play(game)
-            game.prefs_set(key="CharacterNumber", value=1)
-            game.prefs_set(key="HairNumber", value=1)
-            game.step(seconds=3.2)  # the popup waits out the first 3 s of a run
-            game.device(online=False)
-            game.load(scene="HairWashing")
-            game.step(frames=2)
+            p.launch_to_menu(fresh=True)
+            p.click("Canvas/SalonBtn")
+            p.wait_scene("SalonEntry")
+            p.click("Canvas/EnterBtn")
+            p.wait_scene("CharacterSelection_vorla")
+            p.click("Canvas/Cards/1")
+            p.wait_scene("HairSelection_vorla")
+            game.device(online=False)  # the network goes while the player picks a style
+            p.click("Canvas/Styles/1")
+            p.wait_scene("HairWashing")
             self.assertTrue(p.shown("OfflinePopup/Popup"))
             self.assertFalse(p.static("Drag", "interactable"))
-            head = game.find(path="Characters/Char1")["position"][:2]
+            game.screenshot(file=os.path.join(self.data, "washing_offline.png"))
             # The dim takes the press: the dropper, beneath it, hears nothing.
-            a = game.attempt("drag", path="OilDropper", to=head, seconds=0.5)
+            head = game.find(path="Characters/Char1")["screen"]
+            a = game.attempt("drag", path="OilDropper", to=head, space="screen", seconds=0.5)
             self.assertFalse(a["ok"], "the popup covers the dropper")
             x, y = game.find(path="OilDropper")["screen"]
-            game.drag(from_=[x, y], to=game.find(path="Characters/Char1")["screen"],
-                      space="screen", seconds=0.5)
+            game.drag(from_=[x, y], to=head, space="screen", seconds=0.5)
             game.step(seconds=1)
-            self.assertEqual(game.get(path="OilDropper", component="OilBottle",
-                                      field="maskCounter")["value"], 0)
-            game.device(online=True)
+            counter = dict(path="OilDropper", component="OilBottle", field="maskCounter")
+            self.assertEqual(game.get(**counter)["value"], 0)
             p.click("OfflinePopup/Popup/Panel/RetryBtn")
-            self.assertTrue(p.static("Drag", "interactable"))
+            self.assertTrue(p.shown("OfflinePopup/Popup"), "still offline: the popup stays")
+            game.device(online=True)
+            # Back online, the washing's interstitial loads and shows: tapped away first.
+            game.step(seconds=0.5)
+            p.close_ads()
+            self.assertTrue(p.shown("OfflinePopup/Popup"), "the popup waits for Retry")
+            p.click("OfflinePopup/Popup/Panel/RetryBtn")
             self.assertFalse(p.shown("OfflinePopup/Popup"))
+            self.assertTrue(p.static("Drag", "interactable"))
+            # Now the same drag oils the hair.
+            game.drag(path="OilDropper", to=head, space="screen", seconds=1)
+            game.step(seconds=0.5)
+            self.assertGreater(game.get(**counter)["value"], 0)
 
     def test_the_rate_panel_comes_at_the_third_fifth_and_seventh_menu(self):
         def seven_menus(game, p, rate_at_seventh):
