@@ -62,15 +62,43 @@ async function stepUntil(page, done, timeoutMs = 20000) {
   return false;
 }
 
+// A scene switches in once its files have downloaded, and downloads arrive between commands.
+async function waitScene(page, scene) {
+  let last;
+  for (let i = 0; i < 300; ++i) {
+    last = await drive(page, { cmd: "wait", scene, timeout: 0.5 });
+    if (last.ok) return;
+    await page.waitForTimeout(50);
+  }
+  assert.fail(`${scene} did not come: ${last.error}`);
+}
+
+// Full-screen ads are closed as a player does: by tapping their close box once it shows.
+async function closeAds(page) {
+  for (let i = 0; i < 40; ++i) {
+    const ad = await drive(page, { cmd: "ad_screen" });
+    if (!ad.showing || !ad.format) return;
+    if (ad.closable && ad.closeBox)
+      await drive(page, { cmd: "tap", x: ad.closeBox[0], y: ad.closeBox[1], space: "screen" });
+    await drive(page, { cmd: "step", seconds: 0.5 });
+  }
+  assert.fail("a full-screen ad did not go away");
+}
+
 test("the menu's promotion card is fetched across origins and drawn", async () => {
   const promo = await startPromoServer();
   try {
-    await withBrowser(async ({ page }) => {
-      await openGame(page, server.url, "?drive&scene=AdTest");
-      // Starting state: the data folder's settings point the promotion at the test server.
-      await page.evaluate((url) => Module.FS.writeFile("/data/game/services.json",
+    await withBrowser(async ({ page, context }) => {
+      // Starting state: the data folder's settings point the promotion at the test server
+      // (the page fills the data folder from the browser's storage before the game starts).
+      await context.addInitScript((url) => localStorage.setItem("salon:/data/game/services.json",
         JSON.stringify({ descriptorAddress: url + "promo.json" })), promo.url);
-      assert.equal((await drive(page, { cmd: "load", scene: "menu" })).ok, true);
+      await openGame(page, server.url, "?drive");
+      // Then as a player: the consent popup accepted, through the splash to the menu.
+      await drive(page, { cmd: "step", frames: 2 });
+      const accept = await drive(page, { cmd: "click", path: "Canvas/Consent/Panel/AcceptBtn" });
+      assert.equal(accept.ok, true, JSON.stringify(accept));
+      await waitScene(page, "menu");
       const card = "Canvas/CrossPromo/PromoImage";
       const shown = await stepUntil(page, async () =>
         (await drive(page, { cmd: "find", path: card })).active);
@@ -81,7 +109,9 @@ test("the menu's promotion card is fetched across origins and drawn", async () =
       const hits = await promo.hits();
       assert.equal(hits["/promo.json"], 1);
       assert.equal((hits["/pic/0.png"] || 0) + (hits["/pic/1.png"] || 0), 2);
-      // The picture itself is on the canvas, inside the card's frame.
+      // The picture itself is on the canvas, inside the card's frame, once the app-open ad
+      // that greets the menu is tapped away by its close box.
+      await closeAds(page);
       await drive(page, { cmd: "step", frames: 1 });
       const at = (await drive(page, { cmd: "find", path: card })).screen;
       const png = readPng(await page.locator("#canvas").screenshot());
