@@ -3,9 +3,9 @@ offline popup in the menu and over the washing scene's oil dropper, the rate pan
 schedule and its store button, a screenshot share from the ad test scene, and the menu's
 cross promotion from a server on 127.0.0.1 (a fresh install, then a relaunch).
 
-Scenarios set their starting state with the driver (`device`, `load`, files in the data
-folder) and then play by touch alone: taps, clicks, drags, waits and steps; full-screen ads
-are closed by tapping their close box.
+Scenarios set their starting state (the first scene, files in the data folder) and then
+play by touch alone: taps, clicks, drags, waits and steps; full-screen ads are closed by
+tapping their close box. The network itself comes and goes with `device`, as a phone's does.
 """
 
 import json
