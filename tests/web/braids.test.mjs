@@ -7,7 +7,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { colourCount, drive, openBrowser, openGame, pagepoint, readPng, root, site, startServer } from "./support.mjs";
+import { colourCount, drive, openBrowser, openGame, pagepoint, readPng, root, site, startServer, gateAnswer } from "./support.mjs";
 
 let server;
 before(async () => {
@@ -116,6 +116,7 @@ test("by touch in Chromium: braid 2 bought, picked, traced and decorated", async
 
     await f.step(0.5);
     await f.tap("Canvas/Consent/Panel/AcceptBtn");
+    await f.tap(await gateAnswer(f.page)); // consent is a grown-up's
     await f.waitScene("menu");
     await f.step(4);
     await f.tap("Canvas/PlayBtn");
