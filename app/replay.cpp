@@ -334,7 +334,10 @@ engine::input::PointerAction actionNamed(const std::string& s) {
 } // namespace
 
 int replay(const ReplayOptions& options, std::FILE* out) {
+    std::string made; // a data folder this replay made itself, removed when it cannot run
     auto refuse = [&](const std::string& why) {
+        std::error_code ignored;
+        if (!made.empty()) fs::remove_all(made, ignored);
         std::fputs((dumpLine({{"ok", false}, {"error", why}}) + "\n").c_str(), out);
         std::fflush(out);
         return 2;
@@ -347,7 +350,7 @@ int replay(const ReplayOptions& options, std::FILE* out) {
     std::string data = options.dataDir;
     std::error_code ec;
     if (data.empty()) {
-        data = newDataFolder();
+        data = made = newDataFolder();
         if (data.empty()) return refuse("cannot make a data folder for the replay");
     } else if (fs::exists(data, ec) && !fs::is_empty(data, ec)) {
         return refuse("the replay's data folder " + data + " is not empty");

@@ -137,6 +137,11 @@ class ReplayTest(unittest.TestCase):
                 self.assertEqual(status, 2, outcome)
                 self.assertFalse(outcome["ok"])
                 self.assertTrue(outcome["error"])
+        # Without --data a replay makes its own folder: one it cannot use is not left behind.
+        proc = subprocess.run([salon_binary(), "--replay", self.recording], capture_output=True,
+                              env=dict(os.environ, TMPDIR=self.work), timeout=60)
+        self.assertEqual(proc.returncode, 2)
+        self.assertEqual([n for n in os.listdir(self.work) if n.startswith("salon-replay-")], [])
 
 
 if __name__ == "__main__":
