@@ -223,6 +223,13 @@ std::string GameHost::paint(const engine::draw::DrawList& list, int width, int h
 #endif
 }
 
+driver::Host::Presses GameHost::presses() const {
+#if SALON_HAVE_RENDER
+    if (pointer_) return {pointer_->mousePresses(), pointer_->touchPresses()};
+#endif
+    return {};
+}
+
 int GameHost::drawCalls() const {
 #if SALON_HAVE_RENDER
     if (frame_) return frame_->stats().drawCalls;

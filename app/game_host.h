@@ -35,6 +35,7 @@ public:
     void frame() override;
     std::string screenshot(const std::string& file, int& width, int& height) override;
     int drawCalls() const override;
+    Presses presses() const override;
 
     bool windowClosed() const { return closed_; }
 

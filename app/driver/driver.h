@@ -27,6 +27,11 @@ public:
     // Writes the current frame as PNG. "" on success, else one sentence saying why not.
     virtual std::string screenshot(const std::string& file, int& width, int& height) = 0;
     virtual int drawCalls() const = 0; // of the last drawn frame; 0 before any
+    // Presses the window's or the page's own mouse and touch gave the game (none headless).
+    struct Presses {
+        int mouse = 0, touch = 0;
+    };
+    virtual Presses presses() const { return {}; }
 };
 
 // What `state` answers: a digest of every object, component field, static field and saved

@@ -116,17 +116,19 @@ void addStoreCommands(CommandTable& t) {
         auto& e = s.engine;
         const double slowest = std::max(s.slowestUpdateMicros, e.lastUpdateMicros());
         s.slowestUpdateMicros = 0;
-        return json{{"frame", e.time().frame},
-                    {"drawCalls", s.host.drawCalls()},
-                    {"objects", e.objectCount()},
-                    {"components", e.componentCount()},
-                    {"tweens", tweenCount(e)},
-                    {"sequences", e.coroutineCount()},
-                    {"delayedCalls", e.delayedCallCount()},
-                    {"updateMicros", std::round(e.lastUpdateMicros() * 10) / 10},
-                    {"slowestUpdateMicros", std::round(slowest * 10) / 10},
-                    {"rssKB", statusKB("VmRSS")},
-                    {"peakRssKB", statusKB("VmHWM")}};
+        return json{
+            {"frame", e.time().frame},
+            {"drawCalls", s.host.drawCalls()},
+            {"presses", {{"mouse", s.host.presses().mouse}, {"touch", s.host.presses().touch}}},
+            {"objects", e.objectCount()},
+            {"components", e.componentCount()},
+            {"tweens", tweenCount(e)},
+            {"sequences", e.coroutineCount()},
+            {"delayedCalls", e.delayedCallCount()},
+            {"updateMicros", std::round(e.lastUpdateMicros() * 10) / 10},
+            {"slowestUpdateMicros", std::round(slowest * 10) / 10},
+            {"rssKB", statusKB("VmRSS")},
+            {"peakRssKB", statusKB("VmHWM")}};
     };
 }
 

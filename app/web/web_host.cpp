@@ -43,6 +43,7 @@ struct Pointer {
     bool mouseDown = false;
     long touch = -1; // the finger that is the pointer, -1 when none
     bool cursorShown = true;
+    driver::Host::Presses presses; // that became the pointer
 
     void queue(PointerAction action, double clientX, double clientY) {
         double ox = 0, oy = 0;
@@ -57,6 +58,7 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         if (e->button != 0 || pointer.touch >= 0) return false;
         pointer.mouseDown = true;
+        ++pointer.presses.mouse;
         pointer.queue(PointerAction::Down, e->clientX, e->clientY);
         return true;
     }
@@ -79,6 +81,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
             if (pointer.touch >= 0 || pointer.mouseDown) continue;
             pointer.touch = t.identifier;
+            ++pointer.presses.touch;
             pointer.queue(PointerAction::Down, t.clientX, t.clientY);
         } else if (t.identifier == pointer.touch) {
             const bool lifted =
@@ -238,6 +241,8 @@ std::string WebHost::screenshot(const std::string& file, int& width, int& height
     if (!frame_->screenshot(file, &width, &height, &error)) return "screenshot: " + error;
     return "";
 }
+
+driver::Host::Presses WebHost::presses() const { return pointer.presses; }
 
 int WebHost::drawCalls() const { return frame_->stats().drawCalls; }
 

@@ -15,6 +15,7 @@ bool SdlPointer::handle(const SDL_Event& e, const Frame& frame, input::Input& in
         if (down && fingerDown_) return true; // a finger has the pointer
         if (!down && !mouseDown_) return true;
         mouseDown_ = down;
+        if (down) ++mousePresses_;
         input.queue(down ? PointerAction::Down : PointerAction::Up,
                     frame.windowToScreen({float(e.button.x), float(e.button.y)}));
         return true;
@@ -34,6 +35,7 @@ bool SdlPointer::handle(const SDL_Event& e, const Frame& frame, input::Input& in
             if (fingerDown_ || mouseDown_) return true; // one pointer: later fingers are ignored
             fingerDown_ = true;
             finger_ = e.tfinger.fingerId;
+            ++touchPresses_;
             input.queue(PointerAction::Down, at);
         } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
             const bool up = e.type == SDL_FINGERUP;

@@ -18,7 +18,12 @@ public:
     // True when the event was pointer input (fed to `input` or deliberately dropped).
     bool handle(const SDL_Event& event, const Frame& frame, input::Input& input);
 
+    // Presses that became the pointer, by what made them.
+    int mousePresses() const { return mousePresses_; }
+    int touchPresses() const { return touchPresses_; }
+
 private:
+    int mousePresses_ = 0, touchPresses_ = 0;
     bool mouseDown_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;

@@ -76,6 +76,8 @@ TEST_F(SdlPointerTest, TheFirstFingerIsThePointerAtItsPlaceOnScreen) {
     feed({finger(SDL_FINGERUP, 7, 0.5f, 0.5f),
           mouse(SDL_MOUSEBUTTONUP, 100, 100, SDL_TOUCH_MOUSEID)});
     EXPECT_FALSE(input().pointerHeld());
+    EXPECT_EQ(pointer_.touchPresses(), 1) << "one press, by the first finger";
+    EXPECT_EQ(pointer_.mousePresses(), 0);
 }
 
 TEST_F(SdlPointerTest, TheLeftMouseButtonIsThePointerWhenNoFingerIsDown) {
@@ -87,6 +89,8 @@ TEST_F(SdlPointerTest, TheLeftMouseButtonIsThePointerWhenNoFingerIsDown) {
     feed({mouse(SDL_MOUSEMOTION, 60, 70), mouse(SDL_MOUSEBUTTONUP, 60, 70)});
     EXPECT_FALSE(input().pointerHeld());
     EXPECT_NEAR(input().pointerScreen().x, 60, 0.5f);
+    EXPECT_EQ(pointer_.mousePresses(), 1);
+    EXPECT_EQ(pointer_.touchPresses(), 0);
     SDL_Event other{};
     other.type = SDL_KEYDOWN;
     EXPECT_FALSE(pointer_.handle(other, rtest::frame(), input())) << "not pointer input";
