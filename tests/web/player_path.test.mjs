@@ -4,13 +4,17 @@
 // app-open ad closed by a tap on its close box, the whole salon line for character 3 (the
 // washing, the braiding scene her hairstyle leads to, the braid's decoration, the make-up
 // with a locked item opened, the final show and home to the menu); and the video that opens
-// character 2, closed early (no reward) and then watched to its end, and a wash with her. No scene loads, no setting of state, no calls and
-// no ad shortcuts (tests/e2e/player_path_rules_test.py keeps them out of this file).
+// character 2, closed early (no reward) and then watched to its end, and a wash with her.
+// No scene loads, no setting of state, no calls and no ad shortcuts
+// (tests/e2e/player_path_rules_test.py keeps them out of this file).
+// The canvas at each ad and at the end of each run goes to build/artifacts/web/.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { colourCount, drive, openBrowser, openGame, pagepoint, readPng, site, startServer, gateAnswer } from "./support.mjs";
+import { colourCount, drive, gateAnswer, openBrowser, openGame, pagepoint, readPng, root, site, startServer } from "./support.mjs";
+
+const SHOTS = path.join(root, "build", "artifacts", "web");
 
 let server;
 before(async () => {
@@ -24,12 +28,14 @@ const KIND = { AppOpen: "app-open", Interstitial: "interstitial", Rewarded: "rew
 
 // One run in a fresh browser: touch on the canvas, the driver for the clock and for reading.
 class Player {
-  constructor(page, cdp) {
+  constructor(page, cdp, run) {
     this.page = page;
+    this.run = run;
     this.cdp = cdp;
     this.cursor = 0;
     this.seen = [];
     this.met = [];
+    this.presses = 0; // the touches this run made on the canvas
   }
 
   async ask(command) {
@@ -44,6 +50,10 @@ class Player {
   async pref(key) {
     const a = await this.ask({ cmd: "prefs", key });
     return a.exists ? a.value : null;
+  }
+  async shot(label) {
+    fs.mkdirSync(SHOTS, { recursive: true });
+    await this.page.locator("#canvas").screenshot({ path: path.join(SHOTS, `${this.run}_${label}.png`) });
   }
   async scene() { return (await this.ask({ cmd: "scene" })).scene; }
   async events(kind, match = {}) {
@@ -61,6 +71,7 @@ class Player {
   async tapScreen(screen) {
     const at = await pagepoint(this.page, screen);
     await this.page.touchscreen.tap(at.x, at.y);
+    this.presses += 1;
     await this.frames(2);
   }
   async tap(p) {
@@ -75,6 +86,7 @@ class Player {
       await this.cdp.send("Input.dispatchTouchEvent", { type, touchPoints: at ? [{ x: at.x, y: at.y }] : [] });
     };
     await touch("touchStart", points[0]);
+    this.presses += 1;
     await this.frames(1);
     for (const p of points.slice(1)) {
       await touch("touchMove", p);
@@ -95,6 +107,7 @@ class Player {
       ad = await this.adOnScreen();
     }
     assert.equal(ad.closable, true, "its close box shows");
+    await this.shot(`${KIND[ad.format]}_${this.met.length + 1}`);
     const closed = (await this.events("ad_closed", { format: ad.format })).length;
     await this.tapScreen(ad.closeBox);
     // (Another ad may follow at once: the app-open ad the return to the game asks for.)
@@ -255,15 +268,19 @@ class Player {
     assert.equal(await this.kills(), 19, "the 19 lice tapped away");
     await this.step(1.5);
     await this.closeAds();
+    await this.shot("washing_done");
   }
 }
 
-async function play(seed, fn) {
+async function play(run, seed, fn) {
   const b = await openBrowser({ touch: true });
   try {
     const cdp = await b.context.newCDPSession(b.page);
     await openGame(b.page, server.url, `?drive&seed=${seed}`);
-    await fn(new Player(b.page, cdp), b);
+    const player = new Player(b.page, cdp, run);
+    await fn(player, b);
+    const presses = (await player.ask({ cmd: "stats" })).presses;
+    assert.deepEqual(presses, { mouse: 0, touch: player.presses }, "every press was a touch");
     const unexpected = b.errors.filter((e) => !/status of 404/.test(e));
     assert.deepEqual(unexpected, [], "the page logged errors");
   } finally {
@@ -309,7 +326,7 @@ async function menuToCharacters(p) {
 }
 
 test("by touch in Chromium: the whole salon line for character 3, braided, to the final show and home", async () => {
-  await play(11, async (p, b) => {
+  await play("run1", 11, async (p, b) => {
     await launchToMenu(p, true);
     const menu = readPng(await b.page.locator("#canvas").screenshot());
     assert.ok(colourCount(menu) > 40, "the menu is drawn");
@@ -326,6 +343,9 @@ test("by touch in Chromium: the whole salon line for character 3, braided, to th
     assert.equal(await p.pref("HairNumber"), 5);
     const ad = await p.waitForAd(5);
     assert.ok(ad && ad.format === "Interstitial", "the washing's interstitial");
+    await p.tapScreen((await p.find("Canvas/HomeBtn")).screen); // beneath the ad
+    await p.step(0.5);
+    assert.equal(await p.scene(), "HairWashing", "the home button beneath heard nothing");
     assert.equal(await p.tapCloseBox(), "Interstitial");
     await p.wash(3);
     assert.equal(await p.pref("TotalCoins"), 80, "the washing credits 30 coins");
@@ -336,6 +356,7 @@ test("by touch in Chromium: the whole salon line for character 3, braided, to th
     assert.equal(await p.pref("TotalCoins"), 80);
     const loads = (await p.events("scene_load")).map((e) => e.scene);
     assert.deepEqual(loads.slice(-5), ["HairWashing", "6.HairBraided3", "7.BraidDecoration", "MakeUp&DressUp", "menu"]);
+    await p.shot("home");
     assert.deepEqual(p.met.slice(0, 2), ["AppOpen", "Interstitial"]);
     const home = readPng(await b.page.locator("#canvas").screenshot());
     assert.ok(colourCount(home) > 40, "the menu is drawn again");
@@ -343,7 +364,7 @@ test("by touch in Chromium: the whole salon line for character 3, braided, to th
 });
 
 test("by touch in Chromium: the video opens character 2 only when watched to its end, then a wash", async () => {
-  await play(12, async (p) => {
+  await play("run2", 12, async (p) => {
     await launchToMenu(p, false);
     await menuToCharacters(p);
     await p.tap("Canvas/RightArrow");
@@ -359,6 +380,9 @@ test("by touch in Chromium: the video opens character 2 only when watched to its
     };
     const first = await video();
     assert.ok(first.closeAfter < first.length);
+    await p.tapScreen((await p.find("Canvas/RightArrow")).screen); // beneath the video
+    await p.step(0.3);
+    assert.equal((await p.find(card)).activeInHierarchy, true, "the page beneath stayed");
     assert.equal(await p.tapCloseBox(), "Rewarded");
     await p.step(0.5);
     await p.closeAds();
@@ -380,5 +404,7 @@ test("by touch in Chromium: the video opens character 2 only when watched to its
     await p.wash(2);
     await p.tap("Canvas/MakingBtn");
     await p.waitScene("HairMaking");
+    await p.step(0.5);
+    await p.shot("hair_making");
   });
 });
