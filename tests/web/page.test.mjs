@@ -78,6 +78,52 @@ test("a mouse click presses the other button, which adds ten", async () => {
   });
 });
 
+// Each full-screen ad on the fixture scene, pressed by the page's mouse and by its touch
+// screen: a press on the button beneath it reaches nothing, a press on its close box (once
+// it shows) closes it, and a video closed before its end pays nothing.
+test("the page's mouse and touch close each full-screen ad on its box and reach nothing beneath", async () => {
+  for (const touch of [false, true]) {
+    await withBrowser({ touch }, async ({ page }) => {
+      await openGame(page, server.url, TAP);
+      const press = async (screen) => {
+        const at = await pagepoint(page, screen);
+        if (touch) {
+          await page.touchscreen.tap(at.x, at.y);
+        } else {
+          await page.mouse.move(at.x, at.y);
+          await page.mouse.down();
+          await drive(page, { cmd: "step", frames: 1 });
+          await page.mouse.up();
+        }
+        await drive(page, { cmd: "step", frames: 2 });
+      };
+      const tapBtn = (await drive(page, { cmd: "find", path: "Canvas/TapBtn" })).screen;
+      let presses = 0;
+      for (const format of ["AppOpen", "Interstitial", "Rewarded"]) {
+        const how = `${format} by ${touch ? "touch" : "mouse"}`;
+        await drive(page, { cmd: "call", path: "Canvas", component: "DriverFixtureProbe", method: "ShowAd", arg: format });
+        await drive(page, { cmd: "step", frames: 1 });
+        const count = (await drive(page, probeCount)).value;
+        await press(tapBtn);
+        assert.equal((await drive(page, probeCount)).value, count, `${how}: the button beneath heard nothing`);
+        let ad = await drive(page, { cmd: "ad_screen" });
+        await drive(page, { cmd: "step", seconds: ad.closeAfter - ad.shownFor + 0.1 });
+        ad = await drive(page, { cmd: "ad_screen" });
+        assert.equal(ad.closable, true, how);
+        await press(ad.closeBox);
+        assert.equal((await drive(page, { cmd: "ad_screen" })).showing, false, `${how}: closed on its box`);
+        const result = await drive(page, { cmd: "get", path: "Canvas", component: "DriverFixtureProbe", field: "adResult" });
+        assert.equal(result.value, "closed", format === "Rewarded" ? `${how}: a video closed early pays nothing` : `${how}: closed before its end`);
+        presses += 2;
+      }
+      const counted = (await drive(page, { cmd: "stats" })).presses;
+      assert.deepEqual(counted, touch ? { mouse: 0, touch: presses } : { mouse: presses, touch: 0 });
+      await press(tapBtn);
+      assert.equal((await drive(page, probeCount)).value, 1, "with no ad, the button takes the press");
+    });
+  }
+});
+
 test("Module.drive answers scene, step, find, get and prefs_set", async () => {
   await withBrowser({}, async ({ page }) => {
     await openGame(page, server.url, TAP);
