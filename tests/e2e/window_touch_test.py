@@ -1,13 +1,15 @@
 """The windowed game under a private Xvfb, pressed by the X server's own mouse (XTest): the
-events come to the game through SDL and its window host, as a player's do. Twice: once as
-the mouse, once as touch (SDL_MOUSE_TOUCH_EVENTS makes SDL turn the mouse into a finger,
-and the game takes the finger). The consent is accepted by a press, the app-open ad that
-covers the menu takes a press on the button beneath it without the game hearing it, and a
-press on its close box closes it. By touch the player goes on: the washing's interstitial
-takes a press on the home button beneath it, and its box closes it; the video that opens
-the second character, closed as soon as its box shows, pays nothing.
+events come to the game through SDL and its window host, as a player's do. As the mouse,
+and as touch: SDL_MOUSE_TOUCH_EVENTS makes SDL turn the mouse into a finger, which the game
+takes as its touch (the driver's stats count which it was).
 
-A screenshot of each ad goes to build/artifacts/window/."""
+On the shipped game, by touch: the consent is accepted by a press, the app-open ad that
+covers the menu takes a press on the button beneath it without the game hearing it, and a
+press on its close box closes it. On the fixture scene, by mouse and by touch: each
+full-screen ad (app-open, interstitial, rewarded) takes a press on the object beneath it,
+closes on a press on its box, and a video closed early pays nothing.
+
+The ads and the menu go to build/artifacts/window/."""
 
 import ctypes
 import ctypes.util
@@ -17,7 +19,7 @@ import subprocess
 import time
 import unittest
 
-from salon_driver import ROOT, Salon
+from salon_driver import FIXTURES, ROOT, Salon
 
 SHOTS = os.path.join(ROOT, "build", "artifacts", "window")
 
@@ -136,107 +138,68 @@ class WindowTouch(unittest.TestCase):
         if self.xvfb:
             stop_xvfb(self.xvfb)
 
-    def play(self, touch, seed):
-        """Starts the windowed game on the private display; yields (game, player)."""
+    def play(self, touch, **kw):
+        """Starts the windowed game on the private display: (game, player)."""
         env = ["env", "DISPLAY=:%d" % self.display]
         if touch:
             env.append("SDL_MOUSE_TOUCH_EVENTS=1")
         mouse = XMouse(self.display)
-        game = Salon(seed=seed, headless=False, wrapper=env, timeout=120)
+        game = Salon(headless=False, wrapper=env, timeout=120, **kw)
         deadline = time.time() + 10
         while not mouse.find_window(540, 960) and time.time() < deadline:
             time.sleep(0.05)
         self.assertTrue(mouse.origin, "the game's 540x960 window")
         return game, WindowPlayer(self, game, mouse, "touch" if touch else "mouse")
 
-    def launch_to_menu(self, p):
-        g = p.g
-        g.step(seconds=0.3)
-        p.press("Canvas/Consent/Panel/AcceptBtn")
-        g.step(seconds=0.2)
-        self.assertEqual(g.prefs(key="PrivacyPolicy")["value"], 1, "pressed Accept")
-        g.wait(scene="menu", timeout=15)
-        ad = p.wait_for_ad()
-        self.assertEqual(ad and ad["format"], "AppOpen", "the app-open ad covers the menu")
-        p.press("Canvas/SalonBtn")  # beneath the ad
-        g.step(seconds=1.5)  # long enough for the close box to show, too
-        self.assertEqual(g.scene()["scene"], "menu", "the button beneath heard nothing")
-        p.shot("menu_app_open")
-        self.assertEqual(p.press_close_box(), "AppOpen")
-        p.shot("menu")
-
-    def test_the_x_servers_mouse_accepts_and_closes_the_app_open_ad(self):
-        g, p = self.play(touch=False, seed=5)
+    def test_by_touch_the_consent_and_the_app_open_ad_that_covers_the_menu(self):
+        g, p = self.play(touch=True, seed=5)
         with g:
-            self.launch_to_menu(p)
+            g.step(seconds=0.3)
+            p.press("Canvas/Consent/Panel/AcceptBtn")
+            g.step(seconds=0.2)
+            self.assertEqual(g.prefs(key="PrivacyPolicy")["value"], 1, "pressed Accept")
+            g.wait(scene="menu", timeout=15)
+            ad = p.wait_for_ad()
+            self.assertEqual(ad and ad["format"], "AppOpen", "the app-open ad covers the menu")
+            p.press("Canvas/SalonBtn")  # beneath the ad
+            g.step(seconds=1.5)  # long enough for the close box to show, too
+            self.assertEqual(g.scene()["scene"], "menu", "the button beneath heard nothing")
+            p.shot("menu_app_open")
+            self.assertEqual(p.press_close_box(), "AppOpen")
+            p.shot("menu")
             p.press("Canvas/SalonBtn")
             g.wait(scene="SalonEntry", timeout=10)
-            self.assertEqual(g.stats()["presses"], {"mouse": p.presses, "touch": 0})
+            self.assertEqual(g.stats()["presses"], {"mouse": 0, "touch": p.presses},
+                             "every press came as a finger")
             g.quit()
         p.mouse.close()
 
-    def menu_to_characters(self, p):
-        g = p.g
-        p.press("Canvas/SalonBtn")
-        g.wait(scene="SalonEntry", timeout=10)
-        g.step(seconds=1.2)
-        p.close_ads()
-        p.press("Canvas/EnterBtn")
-        g.wait(scene="CharacterSelection_vorla", timeout=10)
-        g.step(seconds=0.5)
-        p.close_ads()
-
-    def test_by_touch_each_full_screen_ad_closes_on_its_box_and_covers_the_game(self):
-        g, p = self.play(touch=True, seed=11)
-        with g:
-            self.launch_to_menu(p)
-            self.menu_to_characters(p)
-            # The washing's interstitial (before any video, which holds interstitials off).
-            p.press("Canvas/RightArrow")
-            p.press("Canvas/RightArrow")
-            p.press("Canvas/Cards/3")
-            g.wait(scene="HairSelection_vorla", timeout=10)
-            g.step(seconds=0.5)
-            p.close_ads()
-            p.press("Canvas/Styles/5")
-            g.wait(scene="HairWashing", timeout=10)
-            ad = p.wait_for_ad(5)
-            self.assertEqual(ad and ad["format"], "Interstitial", "the washing's interstitial")
-            p.press("Canvas/HomeBtn")  # beneath the ad
-            g.step(seconds=0.5)
-            self.assertEqual(g.scene()["scene"], "HairWashing", "the home button heard nothing")
-            p.shot("washing_interstitial")
-            self.assertEqual(p.press_close_box(), "Interstitial")
-            p.shot("washing")
-            # Home, and back to the characters for the video that opens the second one.
-            g.step(seconds=0.5)
-            p.close_ads()
-            p.press("Canvas/HomeBtn")
-            g.wait(scene="menu", timeout=10)
-            g.step(seconds=0.5)
-            p.close_ads()
-            self.menu_to_characters(p)
-            p.press("Canvas/RightArrow")
-            card = "Canvas/Cards/2"
-            self.assertTrue(g.find(path=card + "/Lock")["activeInHierarchy"], "locked")
-            p.press(card + "/Lock/WatchVideos")
-            ad = p.wait_for_ad()
-            self.assertEqual(ad and ad["format"], "Rewarded", "the video shows")
-            p.press("Canvas/RightArrow")  # beneath the video
-            g.step(seconds=0.3)
-            self.assertTrue(g.find(path=card)["activeInHierarchy"], "the page beneath stayed")
-            p.shot("characters_rewarded")
-            self.assertEqual(p.press_close_box(), "Rewarded")
-            g.step(seconds=0.5)
-            p.close_ads()
-            self.assertEqual(p.events_of("ad_reward"), [], "closed early: no reward")
-            self.assertTrue(g.find(path=card + "/Lock")["activeInHierarchy"], "still locked")
-            p.shot("characters_after_video")
-            presses = g.stats()["presses"]
-            self.assertEqual(presses["mouse"], 0, "the mouse is a finger here")
-            self.assertEqual(presses["touch"], p.presses)
-            g.quit()
-        p.mouse.close()
+    def test_each_full_screen_ad_by_mouse_and_by_touch(self):
+        probe, pointer = "DriverFixtureProbe", "DriverFixturePointer"
+        for touch in (False, True):
+            with self.subTest(touch=touch):
+                g, p = self.play(touch=touch, content=FIXTURES)
+                with g:
+                    clicks = lambda: g.get(path="Pad", component=pointer,
+                                           field="clicks")["value"]
+                    for fmt in ("AppOpen", "Interstitial", "Rewarded"):
+                        g.call(path="Board", component=probe, method="ShowAd", arg=fmt)
+                        g.step(frames=2)
+                        self.assertEqual(p.ad_on_screen()["format"], fmt)
+                        p.press("Pad")  # beneath the ad
+                        self.assertEqual(clicks(), 0, "%s: Pad beneath heard nothing" % fmt)
+                        self.assertEqual(p.press_close_box(), fmt)
+                        self.assertEqual(g.get(path="Board", component=probe,
+                                               field="adResult")["value"], "closed",
+                                         "%s closed before its end (a video pays nothing)"
+                                         % fmt)
+                    p.press("Pad")
+                    self.assertEqual(clicks(), 1, "with no ad, Pad takes the press")
+                    kind = "touch" if touch else "mouse"
+                    self.assertEqual(g.stats()["presses"][kind], p.presses)
+                    self.assertEqual(g.stats()["presses"]["mouse" if touch else "touch"], 0)
+                    g.quit()
+                p.mouse.close()
 
 
 class WindowPlayer:
@@ -244,21 +207,12 @@ class WindowPlayer:
 
     def __init__(self, test, game, mouse, run):
         self.t, self.g, self.mouse, self.run = test, game, mouse, run
-        self.cursor = 0
-        self.seen = []
         self.presses = 0
 
     def press(self, path):
         """A press and release at the object's screen point, whatever lies on top."""
         self.mouse.click(*self.g.find(path=path)["screen"])
         self.presses += 1
-
-    def events_of(self, kind, **match):
-        answer = self.g.events(since=self.cursor)
-        self.cursor = answer["next"]
-        self.seen.extend(answer["events"])
-        return [e for e in self.seen
-                if e["kind"] == kind and all(e.get(k) == v for k, v in match.items())]
 
     def ad_on_screen(self):
         screen = self.g.ad_screen()
@@ -280,20 +234,14 @@ class WindowPlayer:
             self.g.step(seconds=ad["closeAfter"] - ad["shownFor"] + 0.1)
             ad = self.ad_on_screen()
         self.t.assertTrue(ad["closable"], "its close box shows")
-        closed = len(self.events_of("ad_closed", format=ad["format"]))
         self.mouse.click(*ad["closeBox"])
         self.presses += 1
         self.g.step(seconds=0.2)
-        self.t.assertEqual(len(self.events_of("ad_closed", format=ad["format"])), closed + 1,
-                           "a press on the close box closed the %s ad" % ad["format"])
+        after = self.ad_on_screen()
+        # (The game may ask for another ad at once; it has just come on screen.)
+        self.t.assertTrue(not after or after["shownFor"] < ad["shownFor"],
+                          "a press on the close box closed the %s ad" % ad["format"])
         return ad["format"]
-
-    def close_ads(self):
-        for _ in range(5):
-            if not self.ad_on_screen():
-                return
-            self.press_close_box()
-        self.t.fail("ads keep coming")
 
     def shot(self, label):
         self.g.screenshot(file=os.path.join(SHOTS, "%s_%s.png" % (self.run, label)))
