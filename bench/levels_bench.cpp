@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,7 +61,15 @@ struct Level {
         engine->scenes().loadNow(scene);
         engine->stepFrames(2);
     }
-    engine::GameObject& at(const std::string& path) { return *engine->find(path); }
+    // A benchmark that has lost its object stops with its path, not a crash.
+    engine::GameObject& at(const std::string& path) {
+        engine::GameObject* o = engine->find(path);
+        if (!o) {
+            std::fprintf(stderr, "bench_levels: no object at %s in the scene\n", path.c_str());
+            std::exit(1);
+        }
+        return *o;
+    }
     engine::input::Input& input() { return engine->system<engine::input::Input>(); }
     Vec2 screen(Vec2 world) { return engine::worldToScreen(*engine, Vec3(world)); }
     // One frame, timed.
