@@ -3,9 +3,9 @@ events come to the game through SDL and its window host, as a player's do. As th
 and as touch: SDL_MOUSE_TOUCH_EVENTS makes SDL turn the mouse into a finger, which the game
 takes as its touch (the driver's stats count which it was).
 
-On the shipped game, by touch: the consent is accepted by a press, the app-open ad that
-covers the menu takes a press on the button beneath it without the game hearing it, and a
-press on its close box closes it. On the fixture scene, by mouse and by touch: each
+On the shipped game, by touch: the consent is accepted by a press (and the grown-up
+gate's sum answered), the app-open ad that covers the menu takes a press on the button
+beneath it without the game hearing it, and a press on its close box closes it. On the fixture scene, by mouse and by touch: each
 full-screen ad (app-open, interstitial, rewarded) takes a press on the object beneath it,
 closes on a press on its box, and a video closed early pays nothing.
 
@@ -19,6 +19,7 @@ import subprocess
 import time
 import unittest
 
+import grown_up
 from salon_driver import FIXTURES, ROOT, Salon
 
 SHOTS = os.path.join(ROOT, "build", "artifacts", "window")
@@ -156,6 +157,8 @@ class WindowTouch(unittest.TestCase):
         with g:
             g.step(seconds=0.3)
             p.press("Canvas/Consent/Panel/AcceptBtn")
+            g.step(seconds=0.2)
+            p.press(grown_up.answer_path(g))  # a grown-up answers the sum
             g.step(seconds=0.2)
             self.assertEqual(g.prefs(key="PrivacyPolicy")["value"], 1, "pressed Accept")
             g.wait(scene="menu", timeout=15)
