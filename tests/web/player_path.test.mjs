@@ -12,9 +12,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { colourCount, drive, gateAnswer, openBrowser, openGame, pagepoint, readPng, root, site, startServer } from "./support.mjs";
-
-const SHOTS = path.join(root, "build", "artifacts", "web");
+import { colourCount, drive, gateAnswer, openBrowser, openGame, pagepoint, readPng, site, startServer } from "./support.mjs";
 
 let server;
 before(async () => {
