@@ -205,6 +205,10 @@ void Scenes::activate(const std::string& name) {
                                                                                     : it->second;
     });
     LoadResult r = loader.build(*file, "scenes/" + name + ".json");
+    // A scene's parsed file goes once its objects are built: kept, every scene visited in a
+    // run would stay in memory as parsed JSON. A second visit reads the file again, as the
+    // first did. Prefab files, which many scenes share, stay parsed.
+    impl_->fileCache.erase("scenes/" + name);
     for (auto& e : r.errors)
         log::warn("content error: " + e);
     activeSprites_ = std::move(r.sprites);
