@@ -354,8 +354,12 @@ test("by touch in Chromium: the whole salon line for character 3, braided, to th
     assert.equal(await p.pref("TotalCoins"), 80);
     const loads = (await p.events("scene_load")).map((e) => e.scene);
     assert.deepEqual(loads.slice(-5), ["HairWashing", "6.HairBraided3", "7.BraidDecoration", "MakeUp&DressUp", "menu"]);
-    await p.shot("home");
     assert.deepEqual(p.met.slice(0, 2), ["AppOpen", "Interstitial"]);
+    // Home again, an app-open ad may cover the menu: it is tapped away like the first.
+    await p.step(1);
+    await p.closeAds();
+    assert.equal(await p.adOnScreen(), null);
+    await p.shot("home");
     const home = readPng(await b.page.locator("#canvas").screenshot());
     assert.ok(colourCount(home) > 40, "the menu is drawn again");
   });
