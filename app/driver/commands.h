@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/driver/driver.h"
 #include "engine/core/math.h"
@@ -70,6 +71,10 @@ struct Driver::State {
     std::string firstActivated;
     long long firstActivatedAt = -1;
     double slowestUpdateMicros = 0; // the costliest frame since `stats` last answered
+    // The update cost (us) of every frame stepped, by scene, from a scene's third frame on
+    // and without the frames that load or wait for the next scene (the load figures count
+    // those); read by `frames`.
+    std::map<std::string, std::vector<float>> updateMicrosByScene;
     State(engine::Engine& e, Host& h) : engine(e), host(h) {}
 
     // One frame through the host.

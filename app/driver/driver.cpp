@@ -220,8 +220,18 @@ engine::Vec2 Args::point(const json& j, const std::string& what) {
 
 void Driver::State::frame() {
     if (engine.quitRequested()) return;
+    // A frame that loads a scene, or waits for one, belongs to the loads, not to the frames.
+    const long long loadsBefore = sceneLoads;
+    const bool switching = engine.scenes().switchPending();
     host.frame();
     slowestUpdateMicros = std::max(slowestUpdateMicros, engine.lastUpdateMicros());
+    constexpr size_t kMaxSamples = size_t(1) << 20; // a scene's first 4 hours of frames
+    if (switching || sceneLoads != loadsBefore || engine.scenes().switchPending() ||
+        engine.time().frame <= sceneActivatedAt + 2)
+        return;
+    auto& samples = updateMicrosByScene[engine.scenes().activeName()];
+    if (samples.size() < kMaxSamples)
+        samples.push_back(static_cast<float>(engine.lastUpdateMicros()));
 }
 
 bool Driver::State::sceneSettled() const {

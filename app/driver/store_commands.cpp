@@ -130,6 +130,19 @@ void addStoreCommands(CommandTable& t) {
             {"rssKB", statusKB("VmRSS")},
             {"peakRssKB", statusKB("VmHWM")}};
     };
+
+    t["frames"] = [](Driver::State& s, const Args& a) {
+        a.allow({"reset"});
+        json scenes = json::object();
+        for (const auto& [scene, micros] : s.updateMicrosByScene) {
+            json list = json::array();
+            for (float m : micros)
+                list.push_back(std::round(static_cast<double>(m) * 10) / 10);
+            scenes[scene] = std::move(list);
+        }
+        if (a.optBool("reset").value_or(false)) s.updateMicrosByScene.clear();
+        return json{{"scenes", std::move(scenes)}};
+    };
 }
 
 } // namespace driver

@@ -490,6 +490,23 @@ class Store(unittest.TestCase):
             self.assertEqual(g.find(path="Board")["position"], [0, 0, 0])
 
 
+    def test_frames_keeps_each_stepped_frame_by_scene_from_its_third(self):
+        with game() as g:
+            g.step(frames=10)
+            g.load(scene="driver_second")  # the switch frame and the new scene's first
+            g.step(frames=4)
+            scenes = g.frames(reset=True)["scenes"]
+            self.assertEqual(sorted(scenes), ["driver_second", "driver_start"])
+            self.assertEqual(len(scenes["driver_second"]), 3, "frames 3 to 5 of the scene")
+            self.assertGreaterEqual(len(scenes["driver_start"]), 8)
+            for micros in scenes.values():
+                self.assertTrue(all(m >= 0 for m in micros), micros)
+            self.assertEqual(g.frames()["scenes"], {}, "reset")
+            g.step(frames=2)
+            self.assertEqual([len(m) for m in g.frames()["scenes"].values()], [2])
+            self.assertFalse(g.attempt("frames", reset=1)["ok"], "reset is a bool")
+
+
 class Platform(unittest.TestCase):
     def test_device_switches(self):
         with game() as g:
