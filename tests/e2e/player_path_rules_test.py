@@ -11,6 +11,7 @@ from salon_driver import ROOT
 
 PLAYER_PATH_FILES = [
     os.path.join(ROOT, "tests", "e2e", "content_line_test.py"),
+    os.path.join(ROOT, "tests", "e2e", "levels_test.py"),
     os.path.join(ROOT, "tests", "web", "player_path.test.mjs"),
     os.path.join(ROOT, "tests", "e2e", "services_test.py"),
     os.path.join(ROOT, "tests", "web", "services.test.mjs"),
