@@ -7,7 +7,8 @@
 // character 2, closed early (no reward) and then watched to its end, and a wash with her.
 // No scene loads, no setting of state, no calls and no ad shortcuts
 // (tests/e2e/player_path_rules_test.py keeps them out of this file).
-// The canvas at each ad and at the end of each run goes to build/artifacts/web/.
+// And the level line from a fresh install: Play, the map, the spa level by drags (+10 a
+// tool), Next. The canvas at each ad and at the end of each run goes to build/artifacts/web/.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -408,5 +409,66 @@ test("by touch in Chromium: the video opens character 2 only when watched to its
     await p.waitScene("HairMaking");
     await p.step(0.5);
     await p.shot("hair_making");
+  });
+});
+
+// ---- the level line -------------------------------------------------------------------
+
+// The running camera's world-to-screen map, from two world objects apart on both axes.
+async function screenMap(p, a, b) {
+  const [oa, ob] = [await p.find(a), await p.find(b)];
+  const sx = (ob.screen[0] - oa.screen[0]) / (ob.position[0] - oa.position[0]);
+  const sy = (ob.screen[1] - oa.screen[1]) / (ob.position[1] - oa.position[1]);
+  return ([x, y]) => [oa.screen[0] + (x - oa.position[0]) * sx, oa.screen[1] + (y - oa.position[1]) * sy];
+}
+
+// Screen points a frame apart along a path of screen points, `frames` in all.
+function along(points, frames) {
+  const out = [];
+  for (let i = 1; i <= frames; ++i) {
+    const t = (i / frames) * (points.length - 1);
+    const k = Math.min(points.length - 2, Math.floor(t));
+    const f = t - k;
+    out.push([points[k][0] + (points[k + 1][0] - points[k][0]) * f, points[k][1] + (points[k + 1][1] - points[k][1]) * f]);
+  }
+  return out;
+}
+
+test("by touch in Chromium: the level line's spa level from a fresh install, +10 a tool, back to the map", async () => {
+  await play(13, async (p) => {
+    await launchToMenu(p, true);
+    await p.tap("Canvas/PlayBtn");
+    await p.waitScene("2.Selection");
+    await p.step(2.5);
+    await p.closeAds();
+    assert.equal((await p.find("Canvas/AdLoading")).activeInHierarchy, false, "the map is uncovered");
+    await p.tap("Canvas/Map/Level1");
+    await p.waitScene("3.HairSPA");
+    await p.step(0.5);
+    await p.closeAds();
+    assert.equal(await p.pref("TotalCoins"), null, "no coins yet");
+    const screen = await screenMap(p, "Character", "Sponge");
+    const hair = [0, 4.5];
+    const scrub = [hair];
+    for (let k = 0; k < 6; ++k) scrub.push([k % 2 ? -1.2 : 1.2, hair[1] + (k % 4 < 2 ? 0.2 : -0.2)]);
+    const circle = [];
+    for (let a = 0; a < 40; ++a) circle.push([0.8 * Math.cos(a / 4), 3.3 + 0.8 * Math.sin(a / 4)]);
+    const tools = [["SpongeBtn", "Sponge", scrub, 150], ["ShowerBtn", "Shower", circle, 240], ["DryerBtn", "Dryer", circle, 240]];
+    for (const [k, [button, tool, path, frames]] of tools.entries()) {
+      await p.tap("Canvas/" + button);
+      await p.step(0.8);
+      await p.closeAds();
+      const from = (await p.find(tool)).screen;
+      await p.dragScreen([from, ...along(path.map(screen), frames)]);
+      await p.step(0.5);
+      assert.equal(await p.pref("TotalCoins"), 10 * (k + 1), `${tool}: +10`);
+    }
+    assert.ok((await p.get("Character/LongHair", "Sprite", "color"))[3] >= 1, "her long hair shows");
+    await p.step(0.5);
+    await p.closeAds();
+    assert.equal((await p.find("Canvas/NextBtn")).localScale[0], 1, "Next grew in");
+    await p.tap("Canvas/NextBtn");
+    await p.waitScene("2.Selection");
+    assert.equal(await p.pref("TotalCoins"), 30);
   });
 });
