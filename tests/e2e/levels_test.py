@@ -338,7 +338,8 @@ class Player:
             hit = g.drag(from_=points[0], via=points[1:-1], to=points[-1], seconds=0.8)["hit"]
             assert hit == arrow + "/Coll1", "the trace began on %r" % hit
             g.step(frames=2)
-            assert g.find(path="Character/Sections/Section%d" % n)["active"], "step %d" % n
+            section = g.get(path=arrow + "/Coll4", component="Col4", field="Braid_To_On")["value"]
+            assert g.find(path=section)["active"], "step %d shows its braid" % n
         for _ in range(60):
             if g.find(path="Canvas/NextBtn")["localScale"][0] >= 1:
                 break
@@ -354,7 +355,9 @@ class Player:
         dragged off the hair and thrown away; Next."""
         g = self.g
         self.step(0.5)
-        assert g.find(path="Character/Braids/Braid%d" % style)["active"], "the braid traced"
+        braids = self.field("BraidDecorObj", "All_Braids", path="Decor")
+        shown = [b for b in braids if g.find(path=b)["active"]]
+        assert [b.rsplit("/", 1)[1] for b in shown] == ["Braid%d" % style], shown
         placed = []
         for button in ("Decor0", "Decor3"):
             self.click("Canvas/Buttons/" + button)
