@@ -46,6 +46,9 @@ TEST(Picture, FilesThatBreakTheDecoderAreRefusedFirst) {
     const auto good = fixture("baseline.jpg");
     // A progressive scan whose AC table the file never defines (found by fuzz_cross_promo).
     const auto undefinedTable = fixture("undefined_table.jpg");
+    // A baseline scan that says it codes only DC but, being sequential, codes whole blocks
+    // with an AC table the file never defines (found by fuzz_cross_promo).
+    const auto noAcTable = fixture("baseline_without_ac_table.jpg");
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -58,6 +61,7 @@ TEST(Picture, FilesThatBreakTheDecoderAreRefusedFirst) {
          "more than 256 codes"},
         {"a JPEG cut short", {good.begin(), good.begin() + 200}, "cut short"},
         {"a scan with a table the file does not define", undefinedTable, "does not define"},
+        {"a sequential scan without its AC table", noAcTable, "AC table the file does not define"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -28,6 +28,7 @@ import argparse
 import json
 import os
 import random
+import re
 import shutil
 import sys
 import tempfile
@@ -46,11 +47,15 @@ LINES = {
                "DiffFindGame", "CardMiniGame"],
 }
 
-# Store keys that are not unlocks (Saved progress): every other integer key at 1 is an
-# opened lock and stays open.
-FIXED_KEYS = {"TotalCoins", "FirstPlay1", "FirstTime", "CharacterNumber", "HairNumber",
-              "Privacy_Lock", "AppOpenAd", "RateUs", "PrivacyPolicy", "ShowAppOpen",
-              "AdsSettings_Key", "Score"}
+# Store keys that are not unlocks: the game's fixed keys, as game/shell/keys.h names them
+# (coins, picks, consent, switches). Every other integer key at 1 is an opened lock and stays
+# open.
+def fixed_keys():
+    with open(os.path.join(ROOT, "game", "shell", "keys.h")) as f:
+        return set(re.findall(r'constexpr const char\* \w+ = "([^"]+)"', f.read()))
+
+
+FIXED_KEYS = fixed_keys()
 # Fixed keys that only ever go from 0 to 1.
 ONE_WAY_KEYS = {"FirstPlay1", "FirstTime", "ch", "PrivacyPolicy", "RateUs"}
 

@@ -4,9 +4,9 @@ engine's counts and the resident memory read at every scene change.
 
 Between stretches of random play (30 to 90 s of game time) the soak loads the next scene of
 the line in turn, lets it run one second untouched and reads `stats`: objects, components,
-tweens, sequences, delayed calls and resident memory. Each scene's first reading is its
-baseline; every later one must come back to it (the counts equal, the memory within
-`--rss-slack-mb` of the run's first minutes). The random player's own findings (content
+tweens, sequences, delayed calls and resident memory. A scene's baseline is the most each
+count reached on its first two visits; every later visit must come back within it, and the
+memory of the last third of the run within `--rss-slack-mb` of the first third's peak. The random player's own findings (content
 errors, crashes, hangs, saved values going backwards) stop the soak too. The figures go to
 build/soak/figures.json and, one line a scene, to standard output.
 
@@ -50,7 +50,15 @@ def soak_line(line, seed, minutes, rss_slack_mb, frame_ms, load_ms):
             # The next scene of the line, as a fresh start of it: settle one second, read.
             scene = scenes[turn % len(scenes)]
             turn += 1
-            m.close_ad()
+            # No load under a full-screen ad: a player cannot leave a scene while one covers
+            # it, and what it pays must reach the scene that asked for it.
+            for _ in range(20):
+                if not g.ad_screen()["showing"]:
+                    break
+                m.close_ad()
+                g.step(frames=2)
+            g.step(seconds=0.5)
+            m.check()
             g.device(online=True)
             g.load(scene=scene)
             g.step(seconds=1)
@@ -60,10 +68,17 @@ def soak_line(line, seed, minutes, rss_slack_mb, frame_ms, load_ms):
             reading = {"scene": scene, "time": round(t, 1), "rssKB": stats["rssKB"]}
             reading.update({k: stats[k] for k in COUNTS})
             readings.append(reading)
-            base = baselines.setdefault(scene, reading)
-            grown = [k for k in COUNTS if reading[k] != base[k]]
+            # A scene's baseline is the most each count reached on its first two visits (a
+            # visit may differ by what the random source dealt: a shuffled card, a hint);
+            # every later visit stays within it, so nothing left behind piles up.
+            visits = [r for r in readings if r["scene"] == scene]
+            if len(visits) <= 2:
+                baselines[scene] = {k: max(v[k] for v in visits) for k in COUNTS}
+                continue
+            base = baselines[scene]
+            grown = [k for k in COUNTS if reading[k] > base[k]]
             if grown:
-                raise Finding("%s came back with %s (first visit: %s)" % (
+                raise Finding("%s came back with %s (baseline: %s)" % (
                     scene, ", ".join("%s %d" % (k, reading[k]) for k in grown),
                     ", ".join("%s %d" % (k, base[k]) for k in grown)))
         g.quit()
@@ -110,12 +125,14 @@ def main():
               "resident memory %d KB first, %d KB last, peaks %d KB early / %d KB late" % (
                   line, r["gameMinutes"], r["actions"], r["loads"], r["sceneSwitches"],
                   r["rssFirstKB"], r["rssLastKB"], r["rssEarlyPeakKB"], r["rssLatePeakKB"]))
-        for scene, base in sorted(r["baselines"].items()):
+        for scene in sorted(r["baselines"]):
             visits = [x for x in r["readings"] if x["scene"] == scene]
-            print("  %-26s %2d visits: objects %d, components %d, tweens %d, sequences %d, "
-                  "delayed calls %d; rss %d..%d KB" % (
-                      scene, len(visits), base["objects"], base["components"], base["tweens"],
-                      base["sequences"], base["delayedCalls"],
+            span = lambda k: "%d" % visits[0][k] if len({v[k] for v in visits}) == 1 else \
+                "%d..%d" % (min(v[k] for v in visits), max(v[k] for v in visits))
+            print("  %-26s %2d visits: objects %s, components %s, tweens %s, sequences %s, "
+                  "delayed calls %s; rss %d..%d KB" % (
+                      scene, len(visits), span("objects"), span("components"), span("tweens"),
+                      span("sequences"), span("delayedCalls"),
                       min(v["rssKB"] for v in visits), max(v["rssKB"] for v in visits)))
         sys.stdout.flush()
     out = os.path.join(monkey.ROOT, "build", "soak")
