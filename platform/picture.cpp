@@ -48,12 +48,11 @@ std::string pngChunksProblem(const uint8_t* data, size_t size) {
 }
 
 // The segments of a JPEG, walked before stb_image reads it: each lies inside the file, no
-// Huffman table holds more than 256 codes or more codes than its lengths allow, and every
-// scan decodes with tables the file defined before it (stb_image reads past its tables for
-// either). Scans are skipped to the next marker.
+// Huffman table holds more than 256 codes or more codes than its lengths allow, every scan
+// decodes with tables the file defined before it (stb_image reads past its tables for
+// either), and the picture is baseline. Scans are skipped to the next marker.
 std::string jpegSegmentsProblem(const uint8_t* data, size_t size) {
     bool defined[2][4] = {}; // [DC, AC][table id]
-    bool progressive = false;
     size_t pos = 2;
     while (pos + 2 <= size) {
         // Bytes between segments are padding to stb_image, which scans on to a marker.
@@ -93,22 +92,20 @@ std::string jpegSegmentsProblem(const uint8_t* data, size_t size) {
                 at += 17 + codes;
             }
         } else if (marker == 0xc2) {
-            progressive = true;
+            // stb_image's progressive decoder shifts and indexes past its tables on hostile
+            // scans in more ways than a walk of the segments can rule out (fuzz_cross_promo
+            // found two): such pictures are not taken from the network.
+            return "a progressive JPEG (only baseline JPEGs are read)";
         } else if (marker == 0xda) { // a scan: the tables its components use
             if (segLength < 1) return "a scan header is cut short";
             const size_t components = seg[0];
             if (segLength < 1 + 2 * components + 3) return "a scan header is cut short";
-            const uint8_t start = seg[1 + 2 * components];
-            const uint8_t high = seg[3 + 2 * components] >> 4;
             for (size_t c = 0; c < components; ++c) {
                 const uint8_t tables = seg[2 + 2 * c];
-                // A sequential scan codes whole blocks whatever its spectral range says; a
-                // progressive one its DC (a first pass) or its AC coefficients.
-                const bool dc = progressive ? start == 0 && high == 0 : true;
-                const bool ac = progressive ? start > 0 : true;
-                if (dc && !defined[0][(tables >> 4) & 3])
+                // A sequential scan codes whole blocks whatever its spectral range says.
+                if (!defined[0][(tables >> 4) & 3])
                     return "a scan uses a DC table the file does not define";
-                if (ac && !defined[1][tables & 3])
+                if (!defined[1][tables & 3])
                     return "a scan uses an AC table the file does not define";
             }
         }

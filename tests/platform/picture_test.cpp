@@ -1,5 +1,5 @@
-// Downloaded pictures: real JPEGs (baseline and progressive) and PNGs are accepted and
-// decode; files built to break stb_image (found by fuzz_cross_promo) are refused with a
+// Downloaded pictures: real baseline JPEGs and PNGs are accepted and decode; progressive
+// JPEGs and files built to break stb_image (found by fuzz_cross_promo) are refused with a
 // reason before stb_image reads them.
 #include <gtest/gtest.h>
 
@@ -20,10 +20,8 @@ std::vector<uint8_t> fixture(const std::string& name) {
 TEST(Picture, RealJpegsAndPngsDecode) {
     std::vector<uint8_t> rgba(5 * 3 * 4, 200);
     const std::vector<uint8_t> png = platform::encodePng(rgba.data(), 5, 3, 4);
-    for (auto [name, bytes, w, h] :
-         {std::tuple{"baseline.jpg", fixture("baseline.jpg"), 16, 12},
-          std::tuple{"progressive.jpg", fixture("progressive.jpg"), 16, 12},
-          std::tuple{"png", png, 5, 3}}) {
+    for (auto [name, bytes, w, h] : {std::tuple{"baseline.jpg", fixture("baseline.jpg"), 16, 12},
+                                     std::tuple{"png", png, 5, 3}}) {
         SCOPED_TRACE(name);
         ASSERT_GT(bytes.size(), 50u);
         const auto p = platform::decodePicture(bytes.data(), bytes.size(), {});
@@ -46,6 +44,7 @@ TEST(Picture, FilesThatBreakTheDecoderAreRefusedFirst) {
     const auto good = fixture("baseline.jpg");
     // A progressive scan whose AC table the file never defines (found by fuzz_cross_promo).
     const auto undefinedTable = fixture("undefined_table.jpg");
+    const auto progressive = fixture("progressive.jpg");
     // A baseline scan that says it codes only DC but, being sequential, codes whole blocks
     // with an AC table the file never defines (found by fuzz_cross_promo).
     const auto noAcTable = fixture("baseline_without_ac_table.jpg");
@@ -60,7 +59,8 @@ TEST(Picture, FilesThatBreakTheDecoderAreRefusedFirst) {
          {huffman.begin(), huffman.end()},
          "more than 256 codes"},
         {"a JPEG cut short", {good.begin(), good.begin() + 200}, "cut short"},
-        {"a scan with a table the file does not define", undefinedTable, "does not define"},
+        {"a real progressive JPEG", progressive, "progressive"},
+        {"a progressive scan with a table the file does not define", undefinedTable, "progressive"},
         {"a sequential scan without its AC table", noAcTable, "AC table the file does not define"},
     };
     for (const Case& c : cases) {

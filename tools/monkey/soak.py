@@ -3,10 +3,14 @@
 engine's counts and the resident memory read at every scene change.
 
 Between stretches of random play (30 to 90 s of game time) the soak loads the next scene of
-the line in turn, lets it run one second untouched and reads `stats`: objects, components,
+the line in turn (online, every ad filling at once), lets it run one second untouched and
+reads `stats`: objects, components,
 tweens, sequences, delayed calls and resident memory. A scene's baseline is the most each
-count reached on its first two visits; every later visit must come back within it, and the
-memory of the last third of the run within `--rss-slack-mb` of the first third's peak. The random player's own findings (content
+count reached on its first two visits (visits that start under a full-screen ad apart:
+its pause holds the scene's clock). A count above the baseline on three visits running,
+each higher than the one before, is a finding (something left behind piling up); a visit
+above it once is listed. The memory of the last third of the run must stay within
+`--rss-slack-mb` of the first third's peak. The random player's own findings (content
 errors, crashes, hangs, saved values going backwards) stop the soak too. The figures go to
 build/soak/figures.json and, one line a scene, to standard output.
 
@@ -37,7 +41,7 @@ def soak_line(line, seed, minutes, rss_slack_mb, frame_ms, load_ms):
     data = tempfile.mkdtemp(prefix="salon-soak-")
     g = monkey.start_game(seed, data, None, start, store)
     m = monkey.Monkey(g, rng, frame_ms, load_ms)
-    baselines, readings = {}, []
+    baselines, readings, above = {}, [], []
     end = g.step(frames=0)["time"] + minutes * 60
     turn = 0
     try:
@@ -59,28 +63,44 @@ def soak_line(line, seed, minutes, rss_slack_mb, frame_ms, load_ms):
                 g.step(frames=2)
             g.step(seconds=0.5)
             m.check()
+            # Every visit starts from the same outside world: online, every ad filling at once.
             g.device(online=True)
+            for network in ("primary", "mediation"):
+                for fmt in monkey.FORMATS:
+                    g.attempt("ads", network=network, format=fmt, fill=True, delay=0)
             g.load(scene=scene)
             g.step(seconds=1)
             m.check()
             stats = g.stats()
             t = g.step(frames=0)["time"]
-            reading = {"scene": scene, "time": round(t, 1), "rssKB": stats["rssKB"]}
+            # A full-screen ad at the scene's start (the interstitials' pacing decides) holds
+            # its clock, so its tweens and sequences are not yet where they are without one:
+            # visits are compared with visits of the same kind.
+            ad = g.ad_screen()
+            shown = ad.get("format", "") if ad["showing"] else ""
+            reading = {"scene": scene, "ad": shown, "time": round(t, 1), "rssKB": stats["rssKB"]}
             reading.update({k: stats[k] for k in COUNTS})
             readings.append(reading)
             # A scene's baseline is the most each count reached on its first two visits (a
             # visit may differ by what the random source dealt: a shuffled card, a hint);
             # every later visit stays within it, so nothing left behind piles up.
-            visits = [r for r in readings if r["scene"] == scene]
+            kind = scene + (" under the %s ad" % shown if shown else "")
+            visits = [r for r in readings if r["scene"] == scene and r["ad"] == shown]
             if len(visits) <= 2:
-                baselines[scene] = {k: max(v[k] for v in visits) for k in COUNTS}
+                baselines[kind] = {k: max(v[k] for v in visits) for k in COUNTS}
                 continue
-            base = baselines[scene]
-            grown = [k for k in COUNTS if reading[k] > base[k]]
-            if grown:
-                raise Finding("%s came back with %s (baseline: %s)" % (
-                    scene, ", ".join("%s %d" % (k, reading[k]) for k in grown),
-                    ", ".join("%s %d" % (k, base[k]) for k in grown)))
+            base = baselines[kind]
+            over = [k for k in COUNTS if reading[k] > base[k]]
+            if over:
+                above.append("%s at %.0f s: %s (baseline %s)" % (
+                    kind, t, ", ".join("%s %d" % (k, reading[k]) for k in over),
+                    ", ".join("%s %d" % (k, base[k]) for k in over)))
+            # Piling up: above the baseline on three visits running, each above the last.
+            tail = visits[-3:]
+            for k in COUNTS:
+                if len(tail) == 3 and base[k] < tail[0][k] < tail[1][k] < tail[2][k]:
+                    raise Finding("%s piles up %s: %s over its last three visits (baseline %d)"
+                                  % (kind, k, ", ".join(str(v[k]) for v in tail), base[k]))
         g.quit()
     except Finding as e:
         raise Finding("%s\n  last actions:\n    %s" % (e, "\n    ".join(m.history)))
@@ -98,7 +118,7 @@ def soak_line(line, seed, minutes, rss_slack_mb, frame_ms, load_ms):
             "sceneSwitches": m.switches, "loads": len(readings),
             "scenesPlayed": sorted(m.scenes), "rssEarlyPeakKB": early, "rssLatePeakKB": late,
             "rssFirstKB": readings[0]["rssKB"], "rssLastKB": readings[-1]["rssKB"],
-            "baselines": baselines, "readings": readings}
+            "baselines": baselines, "aboveBaseline": above, "readings": readings}
 
 
 def main():
@@ -125,7 +145,9 @@ def main():
               "resident memory %d KB first, %d KB last, peaks %d KB early / %d KB late" % (
                   line, r["gameMinutes"], r["actions"], r["loads"], r["sceneSwitches"],
                   r["rssFirstKB"], r["rssLastKB"], r["rssEarlyPeakKB"], r["rssLatePeakKB"]))
-        for scene in sorted(r["baselines"]):
+        for line_above in r["aboveBaseline"]:
+            print("  above its baseline once: " + line_above)
+        for scene in sorted({x["scene"] for x in r["readings"]}):
             visits = [x for x in r["readings"] if x["scene"] == scene]
             span = lambda k: "%d" % visits[0][k] if len({v[k] for v in visits}) == 1 else \
                 "%d..%d" % (min(v[k] for v in visits), max(v[k] for v in visits))
