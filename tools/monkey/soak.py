@@ -10,7 +10,8 @@ count reached on its first two visits (visits that start under a full-screen ad 
 its pause holds the scene's clock). A count above the baseline on three visits running,
 each higher than the one before, is a finding (something left behind piling up); a visit
 above it once is listed. The memory of the last third of the run must stay within
-`--rss-slack-mb` of the first third's peak. The random player's own findings (content
+`--rss-slack-mb` of the first third's peak; a screenshot at the start brings the GL driver in
+(as the first share would), so its memory is there from the first reading. The random player's own findings (content
 errors, crashes, hangs, saved values going backwards) stop the soak too. The figures go to
 build/soak/figures.json and, one line a scene, to standard output.
 
@@ -45,6 +46,9 @@ def soak_line(line, seed, minutes, rss_slack_mb, frame_ms, load_ms):
     end = g.step(frames=0)["time"] + minutes * 60
     turn = 0
     try:
+        # A screenshot first, as a player's first share takes one: it brings up the GL
+        # driver (some 100 MB), which then belongs to every reading, not to the middle.
+        g.screenshot(file=os.path.join(data, "first.png"))
         m.check()
         while g.step(frames=0)["time"] < end:
             stretch = g.step(frames=0)["time"] + rng.uniform(30, 90)
