@@ -3,12 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "platform/picture_decoder.h"
 
 #define STBIW_NO_STDIO
 #define STB_IMAGE_WRITE_STATIC
@@ -140,8 +135,8 @@ PictureInfo acceptPicture(const uint8_t* data, size_t size, const PictureLimits&
     }
     if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
         return info.error = "too many bytes", info;
-    int w = 0, h = 0, n = 0;
-    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n))
+    int w = 0, h = 0;
+    if (!decoder::info(data, static_cast<int>(size), &w, &h))
         return info.error = "a " + info.format + " header that does not read", info;
     if (w <= 0 || h <= 0 || w > limits.maxWidth || h > limits.maxHeight)
         return info.error = std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
@@ -157,17 +152,17 @@ DecodedPicture decodePicture(const uint8_t* data, size_t size, const PictureLimi
     DecodedPicture d;
     d.info = acceptPicture(data, size, limits);
     if (!d.info.ok()) return d;
-    int w = 0, h = 0, n = 0;
-    stbi_uc* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
+    int w = 0, h = 0;
+    uint8_t* px = decoder::rgba(data, static_cast<int>(size), &w, &h);
     if (!px || w != d.info.width || h != d.info.height) {
-        if (px) stbi_image_free(px);
+        if (px) decoder::release(px);
         d.info.error = std::string("the ") + d.info.format + " does not decode (" +
-                       (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")";
+                       (decoder::failure() ? decoder::failure() : "unknown") + ")";
         return d;
     }
     const size_t count = static_cast<size_t>(w) * h;
     d.rgba.assign(px, px + count * 4);
-    stbi_image_free(px);
+    decoder::release(px);
     for (size_t i = 0; i < count; ++i) {
         uint8_t* p = &d.rgba[i * 4];
         for (int c = 0; c < 3; ++c)
