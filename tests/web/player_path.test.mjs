@@ -435,7 +435,7 @@ function along(points, frames) {
 }
 
 test("by touch in Chromium: the level line's spa level from a fresh install, +10 a tool, back to the map", async () => {
-  await play(13, async (p) => {
+  await play("level", 13, async (p) => {
     await launchToMenu(p, true);
     await p.tap("Canvas/PlayBtn");
     await p.waitScene("2.Selection");
