@@ -198,6 +198,9 @@ def scene_bg():
     save("bg", 540, 960, wall + panels + floor + lamp + plant, scale=0.5)
     save("girl_body", 440, 560, girl_body())
     save("hair_back", 440, 560, loose_hair(GREY_HAIR, GREY_HAIR_D, GREY_HAIR_L))
+    # her joy seen from behind: little hearts popping over her head
+    save("hearts", 160, 90, g(heart(40, 56, 20, PINK) + heart(86, 30, 16, CORAL) + heart(126, 58, 18, PINK_L),
+                              'stroke-width="3"'))
 
 
 def main():

@@ -77,7 +77,10 @@ void BraidDecorObj::DecorBtnClick(int i) {
     const Ref<GameObject> thrown = &copy;
     tw::localJump(copy, {x, y, 0}, kThrowPower, 1, kThrowSeconds).onComplete([self, thrown] {
         if (thrown) thrown->addComponent<BraidDecorDrag>();
-        if (self) self->waiting = true;
+        if (self) {
+            self->waiting = true;
+            if (thrown) self->OnDecorationPlaced.invoke();
+        }
     });
     playRandomClick(*this, "DecorBtnClick");
 }
@@ -88,6 +91,8 @@ SALON_REFLECT(BraidDecorObj, r) {
     r.field("NextBtn", &BraidDecorObj::NextBtn);
     r.field("objj", &BraidDecorObj::objj);
     r.field("waiting", &BraidDecorObj::waiting);
+    r.field("OnDecorationPlaced", &BraidDecorObj::OnDecorationPlaced);
+    r.staticField("instance", &BraidDecorObj::instance);
     r.method("DecorBtnClick", &BraidDecorObj::DecorBtnClick);
 }
 
@@ -102,9 +107,10 @@ void BraidDecorDrag::onRelease() {
     char line[96];
     std::snprintf(line, sizeof line, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
     engine::log::info(line);
-    if (inHairArea(p))
+    if (inHairArea(p)) {
         setOrder(homeOrder); // it stays where it was let go
-    else
+        if (BraidDecorObj::instance) BraidDecorObj::instance->OnDecorationPlaced.invoke();
+    } else
         discard();
 }
 

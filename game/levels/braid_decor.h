@@ -21,6 +21,7 @@ namespace game {
 class BraidDecorObj : public engine::Component {
     SALON_COMPONENT(BraidDecorObj)
 public:
+    static inline engine::Ref<BraidDecorObj> instance;
     static constexpr int kFirstBraidStyle = 5;
     // Where a throw lands, in the holder's local frame (inside the hair area).
     static constexpr float kThrowMinX = -1.73f, kThrowMaxX = 1.82f;
@@ -33,7 +34,11 @@ public:
     engine::Ref<engine::GameObject> NextBtn;
     engine::Ref<engine::GameObject> objj;
     bool waiting = true;
+    // Raised when a decoration lands on the hair from its throw and when one is let go there:
+    // the scene's little celebration.
+    engine::Event OnDecorationPlaced;
 
+    void awake() override { instance = this; }
     void start() override;
     void DecorBtnClick(int i);
 

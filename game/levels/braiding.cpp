@@ -74,10 +74,12 @@ int Braid1Obj::nextArrowAfter(int index) const {
 
 engine::Task Braid1Obj::NextArrowActive() {
     playRandomCompletion(*this, "NextArrowActive");
+    OnStepDone.invoke();
     const int next = nextArrowAfter(counter); // decided now, before the section plays
     co_await engine::wait(Time_Delay);
     if (next < 0) {
         growNext();
+        OnBraidDone.invoke();
         co_return;
     }
     counter = next;
@@ -104,6 +106,8 @@ SALON_REFLECT(Braid1Obj, r) {
     r.staticField("lastBraided", &Braid1Obj::lastBraided);
     r.field("loadingPanel", &Braid1Obj::loadingPanel);
     r.field("AllWorking_Arrows", &Braid1Obj::AllWorking_Arrows);
+    r.field("OnStepDone", &Braid1Obj::OnStepDone);
+    r.field("OnBraidDone", &Braid1Obj::OnBraidDone);
     r.field("counter", &Braid1Obj::counter);
     r.field("Time_Delay", &Braid1Obj::Time_Delay);
     r.field("NextBtn", &Braid1Obj::NextBtn);

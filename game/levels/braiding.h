@@ -53,6 +53,9 @@ public:
     float Time_Delay = 0;
     engine::Ref<engine::GameObject> NextBtn;
     int BraidStyle = 0; // the hairstyle number this scene braids
+    // Raised as a step is traced (its section begins) and once the last section has played
+    // (with Next): the scene's reaction and celebration.
+    engine::Event OnStepDone, OnBraidDone;
 
     void start() override;
     engine::Task NextArrowActive();

@@ -8,6 +8,7 @@
 #include "braiding/support/braid_support.h"
 #include "engine/core/scenes.h"
 #include "engine/draw/sprite.h"
+#include "engine/sound/sound.h"
 #include "game/levels/braiding.h"
 
 using namespace braidtest;
@@ -112,14 +113,22 @@ TEST_F(BraidingTest, AfterTheLastStepNextGrowsInAfterTheSectionsTime) {
         fresh();
         openBraiding({.arrows = c.arrows, .animTime = c.animTime});
         const std::string label = std::to_string(c.arrows) + " arrows";
+        // The hooks, heard as one-shots on the controller's object.
+        at("Braid").addComponent<engine::SoundSource>();
+        braid().OnStepDone.add(at("Braid"), "SoundSource", "PlayOneShot", "step");
+        braid().OnBraidDone.add(at("Braid"), "SoundSource", "PlayOneShot", "braid");
         for (int n = 1; n < c.arrows; ++n) {
             trace(n);
+            EXPECT_EQ(sounds("Braid").size(), size_t(n)) << label << ": OnStepDone as it is traced";
             until([&] { return shown("Arrows/Arrow" + std::to_string(n + 1)); });
         }
         trace(c.arrows);
         auto& next = at("Canvas/NextBtn").transform();
         const double started = until([&] { return next.localScale().x > 0; });
         EXPECT_NEAR(started, c.animTime, 2 * kFrame) << label;
+        std::vector<std::string> hooks(size_t(c.arrows), "Braid step");
+        hooks.push_back("Braid braid");
+        EXPECT_EQ(sounds("Braid"), hooks) << label << ": OnBraidDone with Next";
         const double grown = until([&] { return next.localScale().x >= 1; });
         EXPECT_NEAR(grown, 0.35, 2 * kFrame) << label;
         EXPECT_EQ(next.localScale(), (engine::Vec3{1, 1, 0})) << label;

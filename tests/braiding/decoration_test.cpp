@@ -10,6 +10,7 @@
 #include "engine/core/scenes.h"
 #include "engine/draw/sprite.h"
 #include "engine/physics/collider.h"
+#include "engine/sound/sound.h"
 #include "game/levels/braid_decor.h"
 #include "game/levels/braiding.h"
 #include "game/shell/keys.h"
@@ -237,7 +238,12 @@ TEST_F(DecorationTest, ADecorationLetGoInsideTheHairAreaStaysElseItGoes) {
     for (const Case& c : cases) {
         fresh();
         openDecor();
+        // OnDecorationPlaced, heard as a one-shot on the controller: at the landing, and at a
+        // release on the hair.
+        at("Decor").addComponent<engine::SoundSource>();
+        decor().OnDecorationPlaced.add(at("Decor"), "SoundSource", "PlayOneShot", "placed");
         GameObject& decoration = land(0);
+        EXPECT_EQ(sounds("Decor").size(), 1u) << "landed";
         const engine::Ref<GameObject> alive = &decoration;
         auto& drag = *decoration.getComponent<BraidDecorDrag>();
         int ups = 0;
@@ -252,6 +258,7 @@ TEST_F(DecorationTest, ADecorationLetGoInsideTheHairAreaStaysElseItGoes) {
         release();
         frames(1);
         EXPECT_EQ(ups, 1) << label;
+        EXPECT_EQ(sounds("Decor").size(), c.kept ? 1u : 0u) << label << ": placed again if kept";
         char logged[64];
         std::snprintf(logged, sizeof logged, "(%.2f, %.2f, 0.00)", c.local.x, c.local.y);
         EXPECT_EQ(logLines(logged).size(), 1u) << label << ": the position is logged";

@@ -14,14 +14,17 @@ CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
 
 # The reactions, by clip: the line said (a giggle or a short, friendly voice line) and when,
 # after the hop has begun: a giggle after a stage's short cheer, a line after a finished
-# look's jingle. None of them is needed to understand a screen.
+# look's jingle. None of them is needed to understand a screen. The "Still" ones keep the
+# holder in place (a braid being worked on, decorations stuck on it, must not jump).
 REACTIONS = {
-    "Giggle": ("giggle_1", 0.65),
-    "Giggle2": ("giggle_2", 0.65),
-    "SoSoft": ("vo_so_soft", 1.3),
-    "SoShiny": ("vo_so_shiny", 1.3),
-    "SoPretty": ("vo_so_pretty", 1.3),
-    "LoveIt": ("vo_i_love_it", 1.3),
+    "Giggle": ("giggle_1", 0.65, True),
+    "Giggle2": ("giggle_2", 0.65, True),
+    "SoSoft": ("vo_so_soft", 1.3, True),
+    "SoShiny": ("vo_so_shiny", 1.3, True),
+    "SoPretty": ("vo_so_pretty", 1.3, True),
+    "LoveIt": ("vo_i_love_it", 1.3, True),
+    "GiggleStill": ("giggle_2", 0.35, False),
+    "SoPrettyStill": ("vo_so_pretty", 1.3, False),
 }
 # The cheers, by clip of the "Cheer" object's controller ("cheer_calls"): what is heard and
 # when. A short one at a stage's end, a jingle with it for a finished look (the character
@@ -45,11 +48,12 @@ def reaction_controller():
     hop = [[0, [0, 0, 0]], [0.14, [0, HOP, 0]], [0.3, [0, 0, 0]], [0.42, [0, HOP * 0.45, 0]],
            [0.56, [0, 0, 0]]]
     clips = {"Idle": {"length": 0.05, "loop": False, "tracks": []}}
-    for name, (line, at) in REACTIONS.items():
-        clips[name] = {"length": max(HAPPY, at) + 0.05, "loop": False, "tracks": [
-            {"path": "", "property": "position", "keys": hop},
-            {"path": "Happy", "property": "active", "keys": [[0, True], [HAPPY, False]]}],
-            "events": [{"time": at, "method": "PlayOneShot", "arg": line}]}
+    for name, (line, at, hops) in REACTIONS.items():
+        tracks = [{"path": "Happy", "property": "active", "keys": [[0, True], [HAPPY, False]]}]
+        if hops:
+            tracks.insert(0, {"path": "", "property": "position", "keys": hop})
+        clips[name] = {"length": max(HAPPY, at) + 0.05, "loop": False, "tracks": tracks,
+                       "events": [{"time": at, "method": "PlayOneShot", "arg": line}]}
     write_controller("character_react", clips)
     calls = {"Idle": {"length": 0.05, "loop": False, "tracks": []}}
     for name, lines in CHEERS.items():

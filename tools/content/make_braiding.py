@@ -11,6 +11,7 @@ import json
 import os
 
 import braid_layout as L
+import cheer
 from extras_layout import voice_prompt
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
@@ -221,6 +222,7 @@ def braid_selection():
                            "PopUp_coinText": "Canvas/Confirm/Price",
                            "GetCoinVideo_Popup": "Canvas/Broke"}]),
         sound_manager(),
+        cheer.music("level_music"),
         canvas([
             image("Bg", "braiding/select_bg", stretch=True, raycast=False),
             text("Title", "Pick a braid", (0, 330), (440, 70), 50, PLUM),
@@ -254,6 +256,20 @@ def braided_character(tinted):
             position=[r(L.GIRL_AT[0]), r(L.GIRL_AT[1])]),
         obj("HairColour", [{"type": "HairTint", "hairs": ["Hair"] + list(tinted),
                             "colors": hair_colours()}])]
+
+
+def joy():
+    """Her joy seen from behind: hearts over her head while she reacts, on the holder that
+    gives her voice (she stays still: her braids and decorations are separate objects)."""
+    return cheer.character("Character", [world("Happy", "braiding/hearts",
+                                               (L.HEAD_AT[0], L.HEAD_AT[1] + 1.75), 30,
+                                               active=False)])
+
+
+def dressing(seed):
+    """The celebration's bursts over her head, the cheer and the screen's music."""
+    return [cheer.bursts((L.HEAD_AT[0], L.HEAD_AT[1] - 0.6), 4.4, 3.6, seed=seed),
+            cheer.cheer_source(), cheer.music("level_music")]
 
 
 def section_object(name, style, step, order, growing):
@@ -311,10 +327,16 @@ def braided(scene):
         *braided_character(f"Sections/Section{n}" for n in range(1, len(steps) + 1)),
         obj("Sections", [], sections),
         *extras,
+        joy(),
         obj("Arrows", [], [arrow_object(style, n, s) for n, s in enumerate(steps, start=1)]),
         obj("Braid", [{"type": "Braid1Obj", "loadingPanel": "Canvas/Loading",
                        "AllWorking_Arrows": [f"Arrows/Arrow{n}" for n in range(1, len(steps) + 1)],
-                       "NextBtn": "Canvas/NextBtn", "BraidStyle": style}]),
+                       "NextBtn": "Canvas/NextBtn", "BraidStyle": style,
+                       # a giggle and sparkles for each step, a cheer and her line at the end
+                       "OnStepDone": cheer.react("Character", "GiggleStill")
+                       + [cheer.bind("Bursts/Stars", "Particles", "Play")],
+                       "OnBraidDone": cheer.celebrate("Jingle", "Character", "SoPrettyStill")}]),
+        *dressing(13),
         sound_manager(),
         canvas([
             text("Title", L.NAMES[style], (0, -60), (360, 60), 42, PLUM, anchor=(0.5, 1)),
@@ -358,12 +380,17 @@ def braid_decoration():
         *braided_character(f"Braids/Braid{s}/Part{n}" for s in range(5, 10)
                            for n in range(1, len(L.STEPS[s]) + 1)),
         obj("Braids", [], braids),
+        joy(),
         # The hair area is measured in this holder's frame; thrown copies go under it too.
         obj("Decorations", [], templates, position=[0, 0]),
         obj("Decor", [{"type": "BraidDecorObj",
                        "All_Braids": [f"Braids/Braid{s}" for s in range(5, 10)],
                        "All_DecorItems": [f"Decorations/{n}" for n in DECORATIONS],
-                       "NextBtn": "Canvas/NextBtn"}]),
+                       "NextBtn": "Canvas/NextBtn",
+                       # a giggle, sparkles and a twinkle for each decoration put on her hair
+                       "OnDecorationPlaced": cheer.react("Character", "GiggleStill")
+                       + [cheer.bind("Bursts/Stars", "Particles", "Play")] + cheer.say("Sparkle")}]),
+        *dressing(17),
         sound_manager(),
         canvas([
             text("Title", "Decorate!", (0, -60), (300, 60), 42, PLUM, anchor=(0.5, 1)),
