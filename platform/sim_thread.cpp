@@ -109,13 +109,15 @@ double frameNow() {
 
 namespace frameSync {
 namespace {
+// Never destroyed: workers owned by other statics unregister during exit, after this file's
+// statics would otherwise be gone.
 std::mutex& lock() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::vector<SimThread*>& threads() {
-    static std::vector<SimThread*> t;
-    return t;
+    static auto* t = new std::vector<SimThread*>;
+    return *t;
 }
 std::atomic<int> registered{0};
 } // namespace
