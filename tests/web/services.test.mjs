@@ -98,6 +98,9 @@ test("the menu's promotion card is fetched across origins and drawn", async () =
       await drive(page, { cmd: "step", frames: 2 });
       const accept = await drive(page, { cmd: "click", path: "Canvas/Consent/Panel/AcceptBtn" });
       assert.equal(accept.ok, true, JSON.stringify(accept));
+      // The consent is a grown-up's: Accept asks the gate first.
+      const consented = await drive(page, { cmd: "click", path: await gateAnswer(page) });
+      assert.equal(consented.ok, true, JSON.stringify(consented));
       await waitScene(page, "menu");
       const card = "Canvas/CrossPromo/PromoImage";
       const shown = await stepUntil(page, async () =>
