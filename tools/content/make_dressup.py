@@ -19,6 +19,7 @@ CONTENT = os.path.join(HERE, "..", "..", "content")
 sys.path.insert(0, os.path.join(CONTENT, "art"))
 import make_dressup_art as art  # noqa: E402  (the item pictures and their places)
 from extras_layout import voice_prompt  # noqa: E402
+from scene_blocks import dump, obj
 
 PLUM = "#5a3e6b"
 WHITE = "#ffffff"
@@ -49,18 +50,6 @@ ORDER = {"character": 5, "blush": 6, "eyeshadow": 6, "default_dress": 6, "dress"
          "crown": 12}
 
 
-def dump(value, indent=0):
-    pad = "  " * indent
-    flat = json.dumps(value, ensure_ascii=False)
-    if len(flat) + len(pad) <= 100 or not isinstance(value, (dict, list)):
-        return flat
-    inner = "  " * (indent + 1)
-    if isinstance(value, list):
-        return "[\n" + ",\n".join(inner + dump(v, indent + 1) for v in value) + "\n" + pad + "]"
-    items = [inner + json.dumps(k) + ": " + dump(v, indent + 1) for k, v in value.items()]
-    return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-
-
 def write(kind, name, data):
     with open(os.path.join(CONTENT, kind, name + ".json"), "w") as f:
         f.write(dump(data) + "\n")
@@ -80,18 +69,6 @@ def offset(kind):
 
 
 # ---- objects ----------------------------------------------------------------------------
-
-def obj(name, components=(), children=(), active=True, **extra):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    o.update(extra)
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
 
 def sprite(name, pic, at, order, drawn=True, active=True, children=()):
     s = {"type": "Sprite", "sprite": pic, "order": order}

@@ -6,22 +6,11 @@ import json
 import os
 
 from extras_layout import gate_panel, gated, voice_prompt
+from scene_blocks import dump
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 PLUM = "#5a3e6b"
 WHITE = "#ffffff"
-
-
-def dump(value, indent=0):
-    pad = "  " * indent
-    flat = json.dumps(value, ensure_ascii=False)
-    if len(flat) + len(pad) <= 100 or not isinstance(value, (dict, list)):
-        return flat
-    inner = "  " * (indent + 1)
-    if isinstance(value, list):
-        return "[\n" + ",\n".join(inner + dump(v, indent + 1) for v in value) + "\n" + pad + "]"
-    items = [inner + json.dumps(k) + ": " + dump(v, indent + 1) for k, v in value.items()]
-    return "{\n" + ",\n".join(items) + "\n" + pad + "}"
 
 
 def write(kind, name, data):
