@@ -39,6 +39,7 @@ class Salon:
     def __init__(self, data=None, content=None, scene=None, seed=None, size=None,
                  headless=True, args=(), timeout=60, wrapper=()):
         self._own_data = data is None
+        self.expected_exit = 0  # a test of a failing exit sets what it expects
         self.data = data or tempfile.mkdtemp(prefix="salon-e2e-")
         self.timeout = timeout
         cmd = list(wrapper) + [salon_binary(), "--drive", "--data", self.data]
@@ -158,10 +159,14 @@ class Salon:
     def __enter__(self):
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, *exc):
         try:
-            if self.proc.poll() is None:
-                self.close()
+            status = self.close() if self.proc.poll() is None else self.proc.returncode
+            # A run that ended badly fails its test even when every answer was right: a
+            # sanitizer's report at exit (a leak, a use after free in teardown) is only seen here.
+            if exc_type is None and status != self.expected_exit:
+                raise DriverError("the game exited with %s (expected %s); stderr:\n%s" %
+                                  (status, self.expected_exit, self.log_text()[-4000:]))
         finally:
             self.cleanup()
         return False
