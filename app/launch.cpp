@@ -39,6 +39,8 @@ bool launch(const LaunchOptions& options, Game& game, std::string* error) {
     if (options.config.contentDir == gameContentDir()) engine::assets::useGameAssets();
     game.engine = std::make_unique<engine::Engine>(options.config);
     engine::Engine& eng = *game.engine;
+    // A window's frames never wait for the store's writes; stepped runs do, after each frame.
+    eng.prefs().setDeterministic(options.headless);
     platform::configure({options.config.contentDir, options.config.dataDir, options.headless});
     connectEvents(eng);
 #if SALON_HAVE_RENDER

@@ -101,11 +101,14 @@ void Engine::step(float dt) {
     const auto t2 = Clock::now();
     scheduler_->runSequences(true);
     flushDestroys();
-    if (prefs_.dirty()) prefs_.flush();
+    if (prefs_.dirty()) prefs_.save();
     scenes_->afterFrame();
     runHooks(Stage::AfterScene);
     const auto t3 = Clock::now();
     lastUpdateMicros_ = std::chrono::duration<double, std::micro>((t1 - t0) + (t3 - t2)).count();
+    // Stepped runs hold the frame's saved values on disk before the step returns; a real-time
+    // frame never waits for its write, so the wait is not the frame's cost.
+    prefs_.settle();
     g_current = outer ? outer : this;
 }
 

@@ -3,7 +3,7 @@
 // Frame order (Engine::step):
 //   input -> physics -> starts and update -> delayed calls and timed sequences -> tweens ->
 //   late update -> late hooks (main-thread queue) -> render -> end-of-frame waits ->
-//   deferred destroys -> store flush -> pending scene switch.
+//   deferred destroys -> store save (to its background writer) -> pending scene switch.
 // The loop is stepped by its owner: the window's clock, or explicit steps in tests and in
 // the driver, so every run is deterministic.
 #pragma once

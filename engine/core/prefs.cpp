@@ -151,13 +151,11 @@ void Prefs::deleteAll() {
     values_.clear();
 }
 
-bool Prefs::flush() {
-    if (file_.empty()) {
-        dirty_ = false;
-        return true;
-    }
+// Runs on the writer's thread (or inline without threads): the copy handed at the end of a
+// frame becomes the file's text there, never in the frame.
+bool Prefs::write(const std::map<std::string, Stored>& copy) {
     nlohmann::json values = nlohmann::json::object();
-    for (auto& [k, v] : values_) {
+    for (auto& [k, v] : copy) {
         if (auto* i = std::get_if<int>(&v))
             values[k] = {{"i", *i}};
         else if (auto* f = std::get_if<float>(&v))
@@ -174,7 +172,7 @@ bool Prefs::flush() {
     if (fd >= 0) ok = (::close(fd) == 0) && ok;
     ok = ok && std::rename(tmp.c_str(), file_.c_str()) == 0;
     if (!ok) {
-        // Once per run of failures: the end of every frame retries.
+        // Once per run of failures: every later frame's end retries.
         if (!writeFailing_)
             log::warn("Prefs: could not write " + file_ + ": " + std::strerror(errno));
         writeFailing_ = true;
@@ -183,8 +181,21 @@ bool Prefs::flush() {
     }
     syncDir(dir_);
     writeFailing_ = false;
-    dirty_ = false;
     return true;
+}
+
+void Prefs::save() {
+    if (!file_.empty()) writer_.hand([this, copy = values_] { return write(copy); });
+    dirty_ = false;
+}
+
+void Prefs::settle() {
+    if (deterministic_ && !file_.empty()) writer_.wait();
+}
+
+bool Prefs::flush() {
+    save();
+    return file_.empty() || writer_.wait();
 }
 
 } // namespace engine

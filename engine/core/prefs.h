@@ -2,11 +2,26 @@
 // folder. Writes go to a new file that is synced and renamed over the old one, so a kill at
 // any moment leaves either the old or the new file. An unreadable file is set aside under
 // another name and the store starts empty.
+//
+// A frame never writes the file: at its end the engine hands a copy of the changed values to
+// the store's background writer (save()), which turns the newest copy into the file's text
+// and writes it; an older copy is never written after a newer one. flush() is the
+// synchronous form, for quitting and going to the background: it returns once the newest
+// values are on disk. A failed write is logged once per run of failures and retried at the
+// end of every later frame (dirty() stays true).
+//
+// Deterministic stores (the default: tests and stepped runs) are waited for after each
+// frame's own work (settle()), so a file read after a step holds that step's changes and
+// every run writes the same files in the same order; the wait is not counted as the frame's
+// cost, since a real-time game never waits for it. Without threads (the browser) the write
+// runs inside save().
 #pragma once
 #include <map>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "engine/core/background_writer.h"
 
 namespace engine {
 
@@ -28,18 +43,26 @@ public:
     void deleteAll();
     const std::map<std::string, Stored>& values() const { return values_; }
 
-    bool dirty() const { return dirty_; }
-    bool flush(); // false (and logged) when the file could not be written
+    // Changed since the last copy went to the writer, or the newest write failed.
+    bool dirty() const { return dirty_ || writer_.failed(); }
+    void save();   // a copy of the values to the writer; no file work here
+    void settle(); // deterministic stores: waits for what save() handed over
+    bool flush();  // the newest values on disk; false (and logged) when they could not be
     const std::string& filePath() const { return file_; }
+    // Off for the real-time game, whose frames never wait for the writer.
+    void setDeterministic(bool on) { deterministic_ = on; }
 
     static constexpr const char* kFileName = "prefs.json";
 
 private:
     void load();
+    bool write(const std::map<std::string, Stored>& copy); // on the writer's thread
     std::string dir_, file_;
     std::map<std::string, Stored> values_;
     bool dirty_ = false;
-    bool writeFailing_ = false;
+    bool deterministic_ = true;
+    bool writeFailing_ = false; // the writer's own: failures are logged once per run of them
+    BackgroundWriter writer_;   // last: it finishes its write before the fields it reads go
 };
 
 } // namespace engine
