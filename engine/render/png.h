@@ -54,9 +54,15 @@ std::string streamPage(const std::string& path, PixelFormat format, bool premult
                        const std::function<void(const PageBand&)>& band, int width = 0,
                        int height = 0);
 
-// Runs a decode on a worker thread where the build has threads; the browser build, which
-// has none, decodes when the result is asked for.
+// Runs a decode on one of a few decode workers where the build has threads; the browser
+// build, which has none, decodes when the result is asked for. runOnDecodeWorker() does the
+// same for other work the first picture needs (the font's bake).
 std::future<PagePixels> decodePageAsync(std::function<PagePixels()> decode);
+std::future<void> runOnDecodeWorker(std::function<void()> work);
+// Makes the decode workers now (they are made on first use otherwise). No thread can start
+// while the GL driver's libraries are being loaded (the dynamic loader holds its lock all
+// along), so a host makes them before it starts loading the driver.
+void startDecodeWorkers();
 
 // Top-down RGBA rows as a PNG file, quickly (little compression). False when the file
 // cannot be written.

@@ -1,15 +1,21 @@
 // Native PNG: libpng reads a page row by row into its final buffer, or band by band for a
 // page streamed to GL, converting each row as it arrives (RGB565 pages through one row of
-// scratch), so a decode holds the page once at most.
+// scratch), so a decode holds the page once at most. Screenshots are written by hand: bands
+// of rows deflated side by side with zlib.
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/render/png.h"
@@ -186,38 +192,175 @@ std::string streamPage(const std::string& path, PixelFormat format, bool premult
     return decodeInto(path, format, premultiplied, sink, width, height);
 }
 
-std::future<PagePixels> decodePageAsync(std::function<PagePixels()> decode) {
-    return std::async(std::launch::async, std::move(decode));
+namespace {
+
+// A few threads made once: pages of a scene decode side by side, and nothing waits for a
+// thread to be made while the GL driver loads.
+class DecodeWorkers {
+public:
+    DecodeWorkers() {
+        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+        for (unsigned i = 0; i < n; ++i)
+            threads_.emplace_back([this] { run(); });
+    }
+    ~DecodeWorkers() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+            queue_.clear(); // their futures report a broken promise; nobody waits at exit
+        }
+        wake_.notify_all();
+        for (auto& t : threads_)
+            t.join();
+    }
+    void post(std::function<void()> work) {
+        {
+            std::lock_guard lock(m_);
+            queue_.push_back(std::move(work));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::unique_lock lock(m_);
+                wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+                if (stop_) return;
+                work = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            work();
+        }
+    }
+    std::mutex m_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> queue_;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+DecodeWorkers& decodeWorkers() {
+    static DecodeWorkers workers;
+    return workers;
 }
 
+template <typename T> std::future<T> runOnWorker(std::function<T()> work) {
+    auto task = std::make_shared<std::packaged_task<T()>>(std::move(work));
+    std::future<T> result = task->get_future();
+    decodeWorkers().post([task] { (*task)(); });
+    return result;
+}
+
+} // namespace
+
+std::future<PagePixels> decodePageAsync(std::function<PagePixels()> decode) {
+    return runOnWorker(std::move(decode));
+}
+
+std::future<void> runOnDecodeWorker(std::function<void()> work) {
+    return runOnWorker(std::move(work));
+}
+
+void startDecodeWorkers() { decodeWorkers(); }
+
+namespace {
+
+void putBigEndian(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void putChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t size) {
+    putBigEndian(out, static_cast<uint32_t>(size));
+    const size_t at = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    putBigEndian(out,
+                 static_cast<uint32_t>(crc32(0, out.data() + at, static_cast<uInt>(size + 4))));
+}
+
+// One band of rows, SUB-filtered and deflated on its own (a raw deflate stream that ends on
+// a byte boundary, or finishes the image when it is the last band).
+struct Band {
+    std::vector<uint8_t> deflated;
+    uLong adler = 1;
+    size_t rawBytes = 0;
+    bool ok = false;
+};
+
+void deflateBand(const uint8_t* rgba, int w, int y0, int y1, bool last, Band& band) {
+    const size_t row = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> filtered((row + 1) * static_cast<size_t>(y1 - y0));
+    uint8_t* out = filtered.data();
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* in = rgba + row * static_cast<size_t>(y);
+        *out++ = 1; // SUB: each byte less the one a pixel to its left
+        std::memcpy(out, in, 4);
+        for (size_t i = 4; i < row; ++i)
+            out[i] = static_cast<uint8_t>(in[i] - in[i - 4]);
+        out += row;
+    }
+    band.rawBytes = filtered.size();
+    band.adler = adler32(1, filtered.data(), static_cast<uInt>(filtered.size()));
+    z_stream z{};
+    // Level 1: screenshots are read back by tests and people, not shipped; speed over size.
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    band.deflated.resize(deflateBound(&z, static_cast<uLong>(filtered.size())) + 16);
+    z.next_in = filtered.data();
+    z.avail_in = static_cast<uInt>(filtered.size());
+    z.next_out = band.deflated.data();
+    z.avail_out = static_cast<uInt>(band.deflated.size());
+    const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+    const int status = deflate(&z, flush);
+    band.ok = (last ? status == Z_STREAM_END : status == Z_OK) && z.avail_in == 0;
+    band.deflated.resize(band.deflated.size() - z.avail_out);
+    deflateEnd(&z);
+}
+
+} // namespace
+
 bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
-    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return false;
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || rgba.size() < static_cast<size_t>(w) * h * 4)
+        return false;
+    // Bands deflate side by side on the decode workers (this thread takes the last), each
+    // from an empty window: a few hundred bytes more than one stream, a quarter of the time.
+    const int bands = std::clamp(h / 64, 1, 4);
+    std::vector<Band> parts(static_cast<size_t>(bands));
+    std::vector<std::future<void>> running;
+    auto rowOf = [&](int i) { return static_cast<int>(static_cast<long>(h) * i / bands); };
+    for (int i = 0; i + 1 < bands; ++i)
+        running.push_back(runOnDecodeWorker([&, i] {
+            deflateBand(rgba.data(), w, rowOf(i), rowOf(i + 1), false,
+                        parts[static_cast<size_t>(i)]);
+        }));
+    deflateBand(rgba.data(), w, rowOf(bands - 1), h, true, parts.back());
+    for (auto& r : running)
+        r.wait();
+
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> header;
+    putBigEndian(header, static_cast<uint32_t>(w));
+    putBigEndian(header, static_cast<uint32_t>(h));
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA, deflate, adaptive, no interlace
+    putChunk(png, "IHDR", header.data(), header.size());
+    std::vector<uint8_t> data = {0x78, 0x01}; // zlib: deflate, 32K window, fastest
+    uLong adler = 1;
+    for (const Band& b : parts) {
+        if (!b.ok) return false;
+        data.insert(data.end(), b.deflated.begin(), b.deflated.end());
+        adler = adler32_combine(adler, b.adler, static_cast<z_off_t>(b.rawBytes));
+    }
+    putBigEndian(data, static_cast<uint32_t>(adler));
+    putChunk(png, "IDAT", data.data(), data.size());
+    putChunk(png, "IEND", nullptr, 0);
+
     File file(path, "wb");
     if (!file.f) return false;
-    std::string why;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &why, onError, onWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(png ? &png : nullptr, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.f);
-    // Screenshots are read back by tests and people, not shipped: speed over size.
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y)
-        png_write_row(png, rgba.data() + static_cast<size_t>(y) * w * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fflush(file.f) == 0 && !std::ferror(file.f);
+    return std::fwrite(png.data(), 1, png.size(), file.f) == png.size() &&
+           std::fflush(file.f) == 0 && !std::ferror(file.f);
 }
 
 } // namespace engine::render

@@ -12,6 +12,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/render/frame.h"
+#include "engine/render/png.h"
 #include "render_support.h"
 
 using engine::assets::Catalogue;
@@ -193,6 +194,37 @@ TEST(ArtPipeline, PackerSpillsToNewPagesScalesGiantsAndReportsBadPictures) {
     ASSERT_NE(cat.clip("ding"), nullptr);
     EXPECT_EQ(cat.clip("notes"), nullptr);
     EXPECT_EQ(cat.clips().size(), 1u);
+    fs::remove_all(dir);
+}
+
+// Screenshots deflate in bands side by side: every band count, odd widths and a one-row
+// picture read back byte for byte.
+TEST(ArtPipeline, ScreenshotPngsReadBackExactly) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "salon_png_bands";
+    fs::create_directories(dir);
+    const std::array<std::pair<int, int>, 5> sizes{
+        {{1, 1}, {7, 63}, {33, 64}, {17, 200}, {540, 961}}};
+    uint32_t seed = 12345;
+    for (auto [w, h] : sizes) {
+        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+        for (size_t i = 0; i < px.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            // Runs of one colour beside noise: both deflate paths.
+            px[i] = (i / 64) % 3 == 0 ? static_cast<uint8_t>(i / 4 % 7)
+                                      : static_cast<uint8_t>(seed >> 24);
+        }
+        const std::string file =
+            (dir / ("shot_" + std::to_string(w) + "x" + std::to_string(h) + ".png")).string();
+        ASSERT_TRUE(engine::render::writePng(file, w, h, px)) << w << "x" << h;
+        engine::render::PagePixels back =
+            engine::render::decodePage(file, engine::render::PixelFormat::Rgba8, true, w, h);
+        ASSERT_TRUE(back.data) << w << "x" << h << ": " << back.error;
+        EXPECT_TRUE(std::equal(px.begin(), px.end(), back.data.get())) << w << "x" << h;
+    }
+    EXPECT_FALSE(
+        engine::render::writePng((dir / "short.png").string(), 4, 4, std::vector<uint8_t>(10)));
+    EXPECT_FALSE(
+        engine::render::writePng((dir / "none" / "x.png").string(), 1, 1, std::vector<uint8_t>(4)));
     fs::remove_all(dir);
 }
 

@@ -74,6 +74,12 @@ std::future<PagePixels> decodePageAsync(std::function<PagePixels()> decode) {
     return std::async(std::launch::deferred, std::move(decode));
 }
 
+std::future<void> runOnDecodeWorker(std::function<void()> work) {
+    return std::async(std::launch::deferred, std::move(work));
+}
+
+void startDecodeWorkers() {}
+
 bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
     if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return false;
     int size = 0;
