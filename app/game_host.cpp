@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/assets/catalogue.h"
+#include "engine/assets/font.h"
 #include "engine/core/engine.h"
 #include "engine/core/scenes.h"
 
@@ -14,6 +15,7 @@
 
 #include "engine/draw/drawlist.h"
 #include "engine/render/frame.h"
+#include "engine/render/png.h"
 #include "engine/render/sdl_pointer.h"
 #endif
 #include "engine/draw/fill.h"
@@ -34,6 +36,7 @@ GameHost::GameHost(engine::Engine& engine, bool headless) : engine_(engine), hea
     engine::input::addPointerLayer(engine_, platform::adScreen(), engine::input::kOverlayLayer);
 }
 GameHost::~GameHost() {
+    if (fontBaked_.valid()) fontBaked_.wait();
     engine::input::removePointerLayer(engine_, platform::adScreen());
     platform::setFrameReader(nullptr);
     engine::draw::setSnapshotPainter(nullptr);
@@ -56,6 +59,13 @@ std::unique_ptr<GameHost> GameHost::create(engine::Engine& engine, bool headless
     engine::draw::setSnapshotPainter(
         [h = host.get()](const engine::draw::DrawList& list, int w, int ht,
                          std::vector<uint8_t>& rgba) { return h->paint(list, w, ht, rgba); });
+#if SALON_HAVE_RENDER
+    // The first frame's text needs the font: it bakes on a decode worker while the GL driver
+    // loads. The workers are made here, before the driver: its load holds the dynamic
+    // loader's lock, and no thread can start until it lets go.
+    engine::render::startDecodeWorkers();
+    host->fontBaked_ = engine::render::runOnDecodeWorker([] { engine::assets::font(); });
+#endif
     if (headless) {
 #if SALON_HAVE_RENDER
         // Headless runs draw only for pictures, but most runs take one: the GL driver loads

@@ -3,6 +3,7 @@
 #pragma once
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ private:
     std::chrono::steady_clock::time_point last_;
     Recorder* recorder_ = nullptr;
     std::function<float()> stepSource_;
+    std::future<void> fontBaked_; // the font bakes ahead of the first frame
 };
 
 } // namespace app

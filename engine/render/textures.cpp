@@ -1,6 +1,7 @@
 #include "engine/render/textures.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/assets/catalogue.h"
 #include "engine/assets/font.h"
@@ -150,9 +151,20 @@ void Textures::setPage(int id, int w, int h, const std::vector<uint8_t>& rgba) {
 }
 
 // Every id owns its texture, so releasing one never pulls another's away.
-Textures::Entry Textures::magenta() {
-    const uint8_t pixel[4] = {255, 0, 255, 255};
-    return upload(1, 1, pixel, GL_RGBA, GL_UNSIGNED_BYTE, 4);
+Textures::Entry Textures::magenta() { return solid(255, 0, 255); }
+
+// One opaque colour, 3x3: Mesa's software driver builds a fragment shader for each texture
+// format and for whether each side is a power of two; pages and the font are RGBA with
+// sides that are not, so solid colours use that shader too and none is built for them.
+Textures::Entry Textures::solid(uint8_t r, uint8_t g, uint8_t b) {
+    uint8_t pixels[3 * 3 * 4];
+    for (size_t i = 0; i < sizeof pixels; i += 4) {
+        pixels[i] = r;
+        pixels[i + 1] = g;
+        pixels[i + 2] = b;
+        pixels[i + 3] = 255;
+    }
+    return upload(3, 3, pixels, GL_RGBA, GL_UNSIGNED_BYTE, sizeof pixels);
 }
 
 Textures::Entry Textures::uploadPage(int id, PagePixels& pixels) {
@@ -266,17 +278,17 @@ unsigned Textures::get(int id) {
     }
     Entry e;
     if (id == draw::kWhiteTexture) {
-        const uint8_t white[4] = {255, 255, 255, 255};
-        e = upload(1, 1, white, GL_RGBA, GL_UNSIGNED_BYTE, 4);
+        e = solid(255, 255, 255);
     } else if (id == draw::kFontTexture) {
         const assets::Font& f = assets::font();
         if (f.loaded()) {
-            // Coverage as premultiplied white: luminance and alpha both carry it.
-            std::vector<uint8_t> la(f.atlas().size() * 2);
+            // Coverage as premultiplied white, in RGBA like the pages: a driver that builds a
+            // shader per texture format then has one fewer to build (see solid()).
+            std::vector<uint8_t> rgba(f.atlas().size() * 4);
             for (size_t i = 0; i < f.atlas().size(); ++i)
-                la[2 * i] = la[2 * i + 1] = f.atlas()[i];
-            e = upload(f.atlasWidth(), f.atlasHeight(), la.data(), GL_LUMINANCE_ALPHA,
-                       GL_UNSIGNED_BYTE, la.size());
+                std::memset(&rgba[4 * i], f.atlas()[i], 4);
+            e = upload(f.atlasWidth(), f.atlasHeight(), rgba.data(), GL_RGBA, GL_UNSIGNED_BYTE,
+                       rgba.size());
         } else {
             e = magenta();
         }

@@ -98,6 +98,7 @@ private:
     Entry uploadPage(int id, PagePixels& pixels);
     Entry streamPage(int id, const assets::PageInfo& info);
     Entry magenta();
+    Entry solid(uint8_t r, uint8_t g, uint8_t b);
     void drop(std::map<int, Entry>::iterator it);
     void makeRoom(size_t bytes);
     void syncManifest();
