@@ -549,7 +549,7 @@ def splash():
                 + noline("".join(star(x, y, 14, 6, "#fff6a8") for x, y in [(60, 420), (480, 120), (500, 620), (40, 620), (300, 90)])))
     # title art: a mirror with a happy face and the game's name in lettering
     title = word("SALON", 0, 0, 0.8, [PINK, ORANGE, YELLOW, MINT, PURPLE], gap=100)
-    save("splash/logo", 480, 360, g(ellipse(240, 120, 110, 100, PURPLE_L) + ellipse(240, 120, 86, 76, SKY_L), 'stroke-width="6"')
+    save("menu/logo", 480, 360, g(ellipse(240, 120, 110, 100, PURPLE_L) + ellipse(240, 120, 86, 76, SKY_L), 'stroke-width="6"')
          + g(circle(210, 112, 9, INK) + circle(270, 112, 9, INK) + path("M206,144 Q240,176 274,144", "none"))
          + noline(ellipse(188, 140, 14, 8, PINK, 'opacity="0.6"') + ellipse(292, 140, 14, 8, PINK, 'opacity="0.6"'))
          + g(star(110, 60, 22, 10, YELLOW) + star(380, 70, 18, 8, YELLOW) + heart(370, 190, 20, PINK))

@@ -355,7 +355,7 @@ class VoicePromptTest(unittest.TestCase):
             p.tap("Canvas/VoiceBtn")
             self.assertEqual(game.prefs(key="VoiceOn")["value"], 0)
             self.assertEqual(game.get(path="Canvas/VoiceBtn", component="Image",
-                                      field="sprite")["value"], "extras/btn_voice_off")
+                                      field="sprite")["value"], "menu/btn_voice_off")
             p.new_events("voice")
             p.tap("Canvas/SalonBtn")
             p.wait_scene("SalonEntry")
@@ -364,7 +364,7 @@ class VoicePromptTest(unittest.TestCase):
         with Salon(data=self.data, seed=14, scene="menu") as game:
             game.step(seconds=1)
             self.assertEqual(game.get(path="Canvas/VoiceBtn", component="Image",
-                                      field="sprite")["value"], "extras/btn_voice_off",
+                                      field="sprite")["value"], "menu/btn_voice_off",
                              "saved across a restart")
             game.prefs_set(key="CharacterNumber", value=1)
             game.prefs_set(key="HairNumber", value=1)

@@ -126,7 +126,7 @@ def gallery():
 def draw_art():
     g, noline, circle, rect_, path = art.g, art.noline, art.circle, art.rect, art.path
     # The menu's gallery button: a little framed picture of a smiling face.
-    art.round_button("extras/btn_gallery", 100, art.PINK, art.PINK_D, g(
+    art.round_button("menu/btn_gallery", 100, art.PINK, art.PINK_D, g(
         rect_(18, 22, 64, 56, 8, WHITE) + circle(50, 46, 12, art.YELLOW)
         + path("M22,74 L40,58 L52,68 L64,56 L78,74 Z", art.MINT)))
     # The voice switch: a speaking mouth with sound waves, crossed out when off.
@@ -134,8 +134,8 @@ def draw_art():
                                                 f'stroke="{art.PINK_D}" stroke-width="6"'))
     waves = g(path("M70,36 Q80,50 70,64 M80,28 Q94,50 80,72", "none",
                    'stroke="#ffffff" stroke-width="7"'), "")
-    art.round_button("extras/btn_voice_on", 100, art.MINT, art.MINT_D, mouth + waves)
-    art.round_button("extras/btn_voice_off", 100, "#b8a6c9", "#9380a6", mouth + g(
+    art.round_button("menu/btn_voice_on", 100, art.MINT, art.MINT_D, mouth + waves)
+    art.round_button("menu/btn_voice_off", 100, "#b8a6c9", "#9380a6", mouth + g(
         path("M66,34 L90,66 M90,34 L66,66", "none", f'stroke="{art.CORAL}" stroke-width="9"'), ""))
     # The gallery's frame: a picture board with a pink border, and the empty frame's picture.
     art.save("extras/frame", 460, 700,

@@ -313,7 +313,7 @@ def game_splash():
                        {"type": "SoundSource", "clip": "sparkle_1", "playOnAwake": True}]),
         canvas([
             image("Bg", "splash/bg", stretch=True),
-            image("Logo", "splash/logo", (0, 60), (480, 360), raycast=False, comps=[
+            image("Logo", "menu/logo", (0, 60), (480, 360), raycast=False, comps=[
                 {"type": "TweenScaleHelper", "EndPoint": [1.05, 1.05, 1], "loopType": 2,
                  "time": 0.75}])])]})
 
@@ -364,18 +364,18 @@ def menu():
                 {"type": "BtnAnim", "RandNum": 1}]),
             round_btn("SoundBtn", "menu/btn_sound_on", -208, "SoundControl"),
             # The voice prompts' switch, beside the sound switch.
-            round_btn("VoiceBtn", "extras/btn_voice_on", -104, "Toggle",
+            round_btn("VoiceBtn", "menu/btn_voice_on", -104, "Toggle",
                       target=("Canvas/VoiceBtn", "VoiceSwitch"), comps=[
-                          {"type": "VoiceSwitch", "On": "extras/btn_voice_on",
-                           "Off": "extras/btn_voice_off"}]),
+                          {"type": "VoiceSwitch", "On": "menu/btn_voice_on",
+                           "Off": "menu/btn_voice_off"}]),
             round_btn("PrivacyBtn", "menu/btn_privacy", 0, "PrivacyClick"),
             round_btn("RateBtn", "menu/btn_rate", 104, "RatUs_Click", way_out=True),
             round_btn("MoreGamesBtn", "menu/btn_more_games", 208, "MoreGames_Click", way_out=True),
-            image("GalleryBtn", "extras/btn_gallery", (-70, -70), (100, 100), anchor=(1, 1),
+            image("GalleryBtn", "menu/btn_gallery", (-70, -70), (100, 100), anchor=(1, 1),
                   comps=[button([CLICK, bind("Gallery", "LookGallery", "Open")])]),
             text("PlayLabel", "Play", (-118, -120), (200, 56), 44, PLUM),
             text("SalonLabel", "Salon", (118, -120), (200, 56), 44, PLUM),
-            image("Logo", "splash/logo", (0, -180), (400, 300), anchor=(0.5, 1), raycast=False),
+            image("Logo", "menu/logo", (0, -180), (400, 300), anchor=(0.5, 1), raycast=False),
             image("FreeCoins", "shared/btn_video", (0, -205), (240, 96), active=False, comps=[
                 button([CLICK, bind("Canvas/FreeCoins", "RewardedAdAdapter", "CallRewardedAd")]),
                 {"type": "RewardedAdAdapter", "PlacementName": ["MenuFreeCoins"],
