@@ -192,6 +192,12 @@ def lens(i):
          noline(circle(13, 13, 12, col) + circle(13, 13, 6, "#22182f") + circle(9, 9, 4, WHITE)))
 
 
+def no_lens():
+    """The eyes' own dark pupils, worn until a lens is chosen."""
+    save_item("lens", "dressup/lens_none",
+              noline(circle(13, 13, 12, "#3b2a4f") + circle(13, 13, 6, "#22182f") + circle(9, 9, 4, WHITE)))
+
+
 def lips(i):
     col = ["#e0557a", "#ff4f6d", "#c13a7a", "#ff8fa8", "#a84fd6", "#f26b3a"][i]
     d = "M4,16 C14,4 26,6 35,12 C44,6 56,4 66,16 C56,32 14,32 4,16 Z"
@@ -238,6 +244,21 @@ def icon(kind):
     raise KeyError(kind)
 
 
+# The prices the dress-up's locks ask (tools/content/make_dressup.py); each has its veil.
+LOCK_PRICES = (30, 40, 50, 60, 70, 80, 90, 100, 120, 150)
+
+
+def lock_veil(price):
+    padlock = g(path("M26,46 L26,32 C26,14 64,14 64,32 L64,46", "none", 'stroke-width="10"')
+                + rect(14, 44, 62, 48, 12, YELLOW) + circle(45, 64, 7, INK))
+    coin = g(circle(32, 76, 9, YELLOW) + noline(star(32, 76, 5, 2.4, YELLOW_D)), 'stroke-width="2"')
+    label = (f'<text x="58" y="83" font-family="Comic Neue" font-weight="bold" font-size="19" '
+             f'text-anchor="middle" fill="#5a3e6b">{price}</text>')
+    return (noline(rect(5, 5, 90, 88, 22, "#3a2650", 'opacity="0.55"'))
+            + f'<g transform="translate(32,12) scale(0.42)">{padlock}</g>'
+            + noline(rect(20, 64, 60, 24, 12, "#ffffff", 'opacity="0.92"')) + coin + label)
+
+
 TABS = ["blush", "crown", "dress", "wig", "earring", "eyeshadow", "lens", "lips", "necklace"]
 TAB_COLOURS = [PINK, YELLOW, PURPLE, ORANGE, SKY, PURPLE, SKY, CORAL, MINT]
 
@@ -261,14 +282,16 @@ def screen():
         art.round_button(f"dressup/tab_{kind}", 64, col, shade(col, 0.25), icon(kind))
     art.round_button("dressup/btn_friends", 110, MINT, MINT_D, icon("friends"))
     art.round_button("dressup/btn_map", 100, SKY, SKY_D, icon("map"))
+    # The shared Next button, drawn again on this screen's page: it rides on the tab bar.
+    art.round_button("dressup/btn_next", 130, PINK, PINK_D, art.icon_arrow(False))
     # The tray behind the items, the frame of an item and the veil of a locked one.
     save("dressup/tray", 540, 116, noline(rect(0, 10, 540, 106, 30, "#c9a8e8")) + g(rect(6, 6, 528, 102, 28, WHITE)))
     save("dressup/tab_bar", 540, 72, noline(rect(0, 6, 540, 66, 0, "#8659e6")) + rect(0, 0, 540, 66, 0, PURPLE))
     save("dressup/item_frame", 100, 100, noline(rect(5, 9, 90, 88, 22, "#e4d8ff")) + g(rect(5, 5, 90, 88, 22, "#fff7fb"), 'stroke-width="3"'))
-    lock = g(path("M26,46 L26,32 C26,14 64,14 64,32 L64,46", "none", 'stroke-width="10"') + rect(14, 44, 62, 48, 12, YELLOW) + circle(45, 64, 7, INK))
-    save("dressup/item_lock", 100, 100, noline(rect(5, 5, 90, 88, 22, "#3a2650", 'opacity="0.55"'))
-         + f'<g transform="translate(32,12) scale(0.42)">{lock}</g>'
-         + noline(rect(20, 64, 60, 24, 12, "#ffffff", 'opacity="0.92"')))
+    # A locked item's veil: the padlock and, on a white tag, a coin and the price, all in
+    # one picture (one for each price), so a tray of items and locks is drawn in one go.
+    for price in LOCK_PRICES:
+        save(f"dressup/item_lock_{price}", 100, 100, lock_veil(price))
     # The final popup and the cover shown while the character screen is on its way.
     save("dressup/final_panel", 500, 190, noline(rect(8, 16, 484, 170, 40, "#c9a8e8")) + g(rect(8, 8, 484, 170, 40, WHITE))
          + noline(rect(24, 20, 452, 56, 26, PINK_L)) + g(star(52, 48, 15, 7, YELLOW) + star(448, 48, 15, 7, YELLOW)))
@@ -289,6 +312,7 @@ def main():
         necklace(i)
     default_dress()
     no_eyeshadow()
+    no_lens()
     screen()
     print(f"{len(art.written)} SVG files written")
 

@@ -209,8 +209,9 @@ def front_hair():
         for n, (fill, shade) in enumerate(HAIR_COLOURS):
             save(f"hair_front_{k}_{n}", CW, CH, whole_hair(style, fill, shade), scale=0.5)
     back, _, _ = A.hair_parts("long")
+    # only the long hair (character 1) has a back layer: on her own pages
     for n, (fill, _) in enumerate(HAIR_COLOURS):
-        save(f"hair_back_{n}", CW, CH, hair(back, fill), scale=0.5)
+        save(f"hair_back_{n}", CW, CH, hair(back, fill), scale=0.5, page="char1")
     # each character's own hair, as the front view shows it before a colour is chosen
     for i, c in enumerate(A.CHARS, start=1):
         save(f"hair_own_{i}", CW, CH, whole_hair(c["style"], c["hair"], c["hair_d"]), scale=0.5,

@@ -29,12 +29,7 @@ import grown_up
 from salon_driver import ROOT, Salon
 
 SCREENS = os.path.join(ROOT, "build", "artifacts", "screens")
-MAX_DRAW_CALLS = 20
-# A known overrun, reported and not yet mended: Ruby carried from the studio into the make-up
-# wearing a dress-up wig over her studio hair takes one draw call more than the budget (her
-# studio parts and the dress-up's items interleave across their atlas pages). The screen is
-# still held to that figure, so anything worse fails.
-OVER_BUDGET = {"run2_20_dressed.png": 21}
+MAX_DRAW_CALLS = 19  # under 20 on every screen
 SEED = 11
 
 # Coins the washing's tools credit as their stage ends (the first salon screen grants 50).
@@ -145,7 +140,7 @@ class Player:
         self.g.screenshot(file=os.path.join(SCREENS, name))
         calls = self.g.stats()["drawCalls"]
         self.draw_calls[name] = calls
-        assert 0 < calls <= OVER_BUDGET.get(name, MAX_DRAW_CALLS), "%s: %d draw calls" % (name, calls)
+        assert 0 < calls <= MAX_DRAW_CALLS, "%s: %d draw calls" % (name, calls)
         return os.path.join(SCREENS, name)
 
     def coins(self):

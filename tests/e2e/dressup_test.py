@@ -6,6 +6,7 @@ full-screen ads are closed by tapping their close box. Screenshots go to
 build/artifacts/screens/dressup_*.png.
 """
 
+import json
 import os
 import unittest
 
@@ -325,3 +326,81 @@ class DressUpTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class DressedDrawCalls(unittest.TestCase):
+    """Every character in every wig, dressed in the mix of pages that costs most (the
+    studio's blush, crown and coloured hair beside the dress-up's eye shadow, dress,
+    earrings and lenses), mid-blink, on the tray with two locks: under 20 draw calls. The
+    character carried from the studio and the dress-up's own characters alike, and the
+    too-few-coins popup over it once per character. The state is set up, not played."""
+
+    LIMIT = 20
+
+    def draw_calls(self, g, label, lids):
+        self.assertFalse(g.ad_screen()["showing"], "a full-screen ad over " + label)
+        g.set(path=lids, component="Sprite", field="color", value=[1, 1, 1, 1])  # mid-blink
+        g.screenshot(file=os.path.join(SCREENS, "dressup_calls_%s.png" % label))
+        return g.stats()["drawCalls"]
+
+    def every_wig(self, g, label, root):
+        def dress(method, arg=0):
+            g.call(path=D, component="DressUpObj", method=method, arg=arg)
+        dress("EyeShadowBtns")
+        dress("DressBtns")
+        dress("EaringsBtns")
+        dress("LensBtns")
+        dress("MainGrids_Click", 2)  # the dresses: two locked items in sight
+        calls = {}
+        for wig in range(6):
+            dress("WigsBtns", wig)
+            key = "%s_wig%d" % (label, wig + 1)
+            calls[key] = self.draw_calls(g, key, root + "/Eyes/Lids")
+        dress("MainGrids_Click", 3)
+        g.call(path=CANVAS + "/CoinBar", component="CoinsHandlerObj", method="CoinBar_Click")
+        g.step(frames=20)  # the popup grows in
+        calls[label + "_coin_offer"] = self.draw_calls(g, label + "_coin_offer",
+                                                       root + "/Eyes/Lids")
+        over = {k: v for k, v in calls.items() if v >= self.LIMIT}
+        self.assertEqual(over, {}, "dressed frames at %d draw calls or more" % self.LIMIT)
+        return calls
+
+    def test_every_character_and_wig_stays_under_the_draw_call_budget(self):
+        import tempfile
+        os.makedirs(SCREENS, exist_ok=True)
+        data = tempfile.mkdtemp(prefix="salon-dressup-")
+        calls = {}
+        with Salon(data=data, seed=5) as g:
+            for network in ("primary", "mediation"):  # no full-screen ad over the looks
+                g.ads(network=network, format="Interstitial", fill=False)
+            g.ads(network="primary", format="AppOpen", fill=False)
+            g.prefs_set(key="PrivacyPolicy", value=1)
+            g.wait(scene="menu", timeout=30)
+            for n in range(1, 8):
+                # Carried from the studio with a hair colour, the studio's crown and nose ring.
+                g.prefs_set(key="CharacterNumber", value=n)
+                g.prefs_set(key="HairNumber", value=2)
+                g.load(scene="HairMaking")
+                studio = g.objects(component="MakingManager")["paths"][0]
+                g.call(path=studio, component="MakingManager", method="FrontSwitch")
+                g.step(seconds=1.5)  # the colour panel slides in
+                g.click(path="Canvas/Colors/ColorPanel/Scroll/Content/1")
+                front = "CharVorla/Front%d" % n
+                for part, picture in (("Crown", "studio/crown_1"), ("NoseRing", "studio/nose_1")):
+                    g.set(path=front + "/" + part, component="Sprite", field="sprite",
+                          value=picture)
+                g.call(path=studio, component="MakingManager", method="MakeUpScene")
+                g.wait(scene="MakeUp&DressUp")
+                g.step(seconds=0.5)
+                calls.update(self.every_wig(g, "carried%d" % n, front))
+                # The dress-up's own character n (the braided path's make-up).
+                g.call(path=D, component="DressUpObj", method="DestroyReadyBride")
+                g.set(component="DressUpObj", field="_enableCharacter", static=True, value=True)
+                g.load(scene="MakeUp&DressUp")
+                g.step(seconds=0.5)
+                calls.update(self.every_wig(g, "own%d" % n, D + "/World/Characters/%d" % n))
+            g.load(scene="4.DressUp")
+            g.step(seconds=0.5)
+            calls.update(self.every_wig(g, "level", "Bride/Front"))
+        with open(os.path.join(SCREENS, "dressup_calls.json"), "w") as f:
+            json.dump(calls, f, indent=1, sort_keys=True)

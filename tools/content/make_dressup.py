@@ -19,7 +19,8 @@ CONTENT = os.path.join(HERE, "..", "..", "content")
 sys.path.insert(0, os.path.join(CONTENT, "art"))
 import make_dressup_art as art  # noqa: E402  (the item pictures and their places)
 from extras_layout import voice_prompt  # noqa: E402
-from scene_blocks import dump, obj
+from front_order import FRONT_ORDER  # noqa: E402
+from scene_blocks import dump, obj  # noqa: E402
 
 PLUM = "#5a3e6b"
 WHITE = "#ffffff"
@@ -44,10 +45,9 @@ CATEGORIES = [
     ("LipsBtns", "Lips_S", "lips", "Lips", {5: 30}),
     ("NecklaceBtns", "Necklace_S", "necklace", "Necklace", {5: 100}),
 ]
-# Drawing order of the parts and the scene's pictures.
-ORDER = {"character": 5, "blush": 6, "eyeshadow": 6, "default_dress": 6, "dress": 7,
-         "eyes": 7, "lips": 7, "lens": 9, "lids": 10, "necklace": 8, "wig": 10, "earring": 11,
-         "crown": 12}
+# Drawing order of the parts and the scene's pictures: the studio's, so the carried
+# character and the scene's own interleave alike with the lenses, lips and wigs.
+ORDER = dict(FRONT_ORDER, character=FRONT_ORDER["body"], default_dress=FRONT_ORDER["top"])
 
 
 def write(kind, name, data):
@@ -186,11 +186,11 @@ def item_button(q, i):
     if i in locked:
         name = overlay_name(label, i)
         me = path("Canvas", "Panels", "Panel%d" % q, "Items", str(i), name)
-        children.append(image(name, "dressup/item_lock", (0, 0), (ITEM, ITEM), comps=[
-            button([dress_up("CoinsLockBtn_Click", locked[i]),
-                    dress_up("GetName_Click", {"object": me})])], children=[
-            image("Coin", "shared/coin", (-20, -25), (20, 20), raycast=False),
-            text("Price", str(locked[i]), (8, -25), (48, 22), 20)]))
+        assert locked[i] in art.LOCK_PRICES, "no lock veil drawn for the price %d" % locked[i]
+        # The veil shows the padlock and the price (coin and number are in its picture).
+        children.append(image(name, "dressup/item_lock_%d" % locked[i], (0, 0), (ITEM, ITEM),
+                              comps=[button([dress_up("CoinsLockBtn_Click", locked[i]),
+                                             dress_up("GetName_Click", {"object": me})])]))
     return image(str(i), "dressup/item_frame", (12 + ITEM / 2 + ITEM_STEP * i, 0), (ITEM, ITEM),
                  anchor=(0, 0.5), comps=[button([dress_up(operation, i)], i not in locked)],
                  children=children)
@@ -211,7 +211,7 @@ def tab_bar():
     tabs = [image("Tab%d" % q, "dressup/tab_" + CATEGORIES[q][2], (-232 + 58 * q, 0), (54, 54),
                   comps=[button([dress_up("MainGrids_Click", q)])]) for q in range(9)]
     # The Next button rides on the bar, so the final show hides it with the bar.
-    nxt = image("Nextbtn", "shared/btn_next", (-62, 738), (100, 100), anchor=(1, 1),
+    nxt = image("Nextbtn", "dressup/btn_next", (-62, 738), (100, 100), anchor=(1, 1),
                 comps=[button([dress_up("LoadFinalScene"),
                                bind(path("LookKeeper"), "LookKeeper", "SaveLook")])],
                 scale=[0, 0, 0])
@@ -220,37 +220,39 @@ def tab_bar():
 
 
 def popup(name, title, body_children, size=(420, 440)):
+    """A popup panel: its pictures first, then its texts, so the panel is two draw calls."""
     close = image("Close", "shared/btn_close", (size[0] / 2 - 34, size[1] / 2 - 34), (76, 76),
                   comps=[button([bind(path("Canvas", name), "CrossHandleObj", "CrossBtn_Click")])])
+    title = text("Title", title, (0, size[1] / 2 - 60), (size[0] - 120, 56), 38)
     return image(name, "shared/panel", (0, 40), size, active=False, comps=[
-        {"type": "CrossHandleObj", "MainPanel": path("Canvas", "Backdrop")}], children=[
-        text("Title", title, (0, size[1] / 2 - 60), (size[0] - 120, 56), 38)] + body_children + [close])
+        {"type": "CrossHandleObj", "MainPanel": path("Canvas", "Backdrop")}],
+        children=[close] + body_children + [title])
 
 
 def canvas():
     unlock = popup("UnlockPopup", "Unlock it?", [
         image("Coin", "shared/coin", (-60, 40), (72, 72), raycast=False),
-        text("Price", "0", (30, 40), (140, 70), 56),
         image("Yes", "shared/btn_ok", (0, -110), (110, 110),
-              comps=[button([dress_up("Unlock_Procedure_Coins")])])])
+              comps=[button([dress_up("Unlock_Procedure_Coins")])]),
+        text("Price", "0", (30, 40), (140, 70), 56)])
     coins = popup("CoinsPopup", "More coins!", [
-        text("Body", "Watch a video for 30 coins.", (0, 40), (340, 110), 32),
         image("Video", "shared/btn_video", (0, -100), (240, 96), comps=[
             button([bind(path("Canvas", "CoinsPopup", "Video"), "RewardedAdAdapter",
                          "CallRewardedAd")]),
             {"type": "RewardedAdAdapter", "PlacementName": ["DressUpCoins"],
              "OnRewardComplete": [bind(path("Canvas", "CoinBar"), "CoinsHandlerObj",
                                        "Coins_Add", 30)]}],
-              children=[text("Label", "+30", (44, 2), (130, 64), 40, WHITE)])])
+              children=[text("Label", "+30", (44, 2), (130, 64), 40, WHITE)]),
+        text("Body", "Watch a video for 30 coins.", (0, 40), (340, 110), 32)])
     # Below the character, where the trays were: she stays in sight.
     final = image("FinalPopup", "dressup/final_panel", (0, -298), (500, 190), active=False,
-                  children=[
-                      text("Title", "You look amazing!", (0, 52), (440, 50), 34),
+                  children=[  # pictures first, then the texts: few draw calls
                       image("Friends", "dressup/btn_friends", (-150, -28), (96, 96),
                             comps=[button([dress_up("LoadSelection")])]),
-                      text("FriendsLabel", "Friends", (-60, -28), (110, 36), 26),
                       image("Home", "shared/btn_home", (150, -28), (96, 96),
                             comps=[button([dress_up("LoadMain")])]),
+                      text("Title", "You look amazing!", (0, 52), (440, 50), 34),
+                      text("FriendsLabel", "Friends", (-60, -28), (110, 36), 26),
                       text("HomeLabel", "Home", (70, -28), (100, 36), 26)])
     ad_caller = image("AdCaller", "shared/dim", stretch=True, active=False, children=[
         text("Label", "Great job!", (0, 60), (460, 80), 56, WHITE),
@@ -268,15 +270,16 @@ def canvas():
     # Oversized, so the close button's shrink to 0.9 still covers the screen.
     backdrop = image("Backdrop", "shared/dim", stretch=True, size=(240, 320), active=False)
     return obj("Canvas", [{"type": "Canvas", "referenceResolution": [540, 960]}], [
-        tab_bar(),
+        # The map button before the trays: drawn with the bar, on the bar's page.
+        tab_bar(), map_btn,
         obj("Panels", [rect(stretch=True, size=(0, 0))], [panel(q) for q in range(9)]),
-        coin_bar, map_btn, backdrop, unlock, coins, final, ad_caller,
+        coin_bar, backdrop, unlock, coins, final, ad_caller,
         {"prefab": "menu_loading_cover", "name": "Loading", "active": False}])
 
 
 def lens_sprite(name, at):
     """A lens over one eye: it leans toward the finger while it touches the screen."""
-    s = sprite(name, "characters/pupil", at, ORDER["lens"])
+    s = sprite(name, "dressup/lens_none", at, ORDER["lens"])
     s["components"].append({"type": "Eye"})
     return s
 

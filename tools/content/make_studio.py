@@ -13,6 +13,7 @@ import os
 
 import studio_layout as L
 from extras_layout import voice_prompt
+from front_order import FRONT_ORDER as O
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -248,28 +249,28 @@ def front_character(n):
     """Front view of character n; children by index: 0 hair (front, back), 1 eyes, 2 crown,
     3 nose ring, 4 necklace, then the dress-up's pieces."""
     def eye_pair(name, picture, active=True):
-        return obj(name, children=[obj("EyeL", [sprite(picture, 8)], at=(-0.45, -0.1)),
-                                   obj("EyeR", [sprite(picture, 8)], at=(0.45, -0.1))], active=active)
+        return obj(name, children=[obj("EyeL", [sprite(picture, O["eyes"])], at=(-0.45, -0.1)),
+                                   obj("EyeR", [sprite(picture, O["eyes"])], at=(0.45, -0.1))], active=active)
     # Her own hair until a colour is chosen. Only the long hair (character 1) has a layer
     # behind the head of its own (child 1); the others' one picture holds both layers.
-    hair = [obj("FrontHair", [sprite(f"studio/hair_own_{n}", 9)])]
+    hair = [obj("FrontHair", [sprite(f"studio/hair_own_{n}", O["hair"])])]
     if n == 1:
         hair.append(obj("BackHair", [sprite("studio/hair_back_0", 3)]))
-    return obj(f"Front{n}", [sprite(f"studio/front_{n}", 5)], [
+    return obj(f"Front{n}", [sprite(f"studio/front_{n}", O["body"])], [
         obj("Hair", children=hair),
         obj("Eyes", children=[
             eye_pair("Open", "studio/eye_open"),
-            obj("Shadow", [sprite("studio/eye_shadow", 7)], at=(0, 0.05)),
+            obj("Shadow", [sprite("studio/eye_shadow", O["eyeshadow"])], at=(0, 0.05)),
             # Lids over the eyes and the dress-up's lenses blink them shut now and then.
-            obj("Lids", [sprite(f"studio/lids_{n}", 10), {"type": "EyeBlinksHAndler"}],
+            obj("Lids", [sprite(f"studio/lids_{n}", O["lids"]), {"type": "EyeBlinksHAndler"}],
                 at=(0, -0.1))]),
-        obj("Crown", [sprite("", 11)], at=(0, 1.62)),
-        obj("NoseRing", [sprite("", 8)], at=(0.08, -0.38)),
-        obj("Neckless", [sprite("", 7)], at=(0, -1.95)),
-        obj("Blush", [sprite("studio/blush", 6)], at=(0, -0.52)),
-        obj("EarRing", [sprite("", 8)], at=(-1.2, -0.3)),
-        obj("Dress", [sprite("", 6)]),
-        obj("DefualtDress", [sprite(f"studio/top_{n}", 6)])], active=False, at=L.CHARACTER_AT)
+        obj("Crown", [sprite("", O["crown"])], at=(0, 1.62)),
+        obj("NoseRing", [sprite("", O["nose"])], at=(0.08, -0.38)),
+        obj("Neckless", [sprite("", O["necklace"])], at=(0, -1.95)),
+        obj("Blush", [sprite("studio/blush", O["blush"])], at=(0, -0.52)),
+        obj("EarRing", [sprite("", O["earring"])], at=(-1.2, -0.3)),
+        obj("Dress", [sprite("", O["dress"])]),
+        obj("DefualtDress", [sprite(f"studio/top_{n}", O["top"])])], active=False, at=L.CHARACTER_AT)
 
 
 # ---- the canvas --------------------------------------------------------------------------
