@@ -51,6 +51,9 @@ void characterSelection::boyScene() { leaveFor("BoyHairSelection_vorla"); }
 void characterSelection::boyStyle() {
     const int n = pressedNumber();
     engine().prefs().setInt(keys::CharacterNumber, n);
+    // A boy has no girl's hairstyle: 0, as on a fresh install, so a hairstyle an earlier
+    // girl chose never sends him to a braiding scene nor styles him in the studio.
+    engine().prefs().setInt(keys::HairNumber, 0);
     leaveFor("HairWashing");
 }
 

@@ -654,7 +654,7 @@ class ContentLine(unittest.TestCase):
             p.click("Canvas/Styles/6")
             p.wait_scene("HairWashing")
             self.assertEqual(p.pref("CharacterNumber"), 6)
-            self.assertIsNone(p.pref("HairNumber"), "the boy path stores no hairstyle")
+            self.assertEqual(p.pref("HairNumber"), 0, "a boy has no girl's hairstyle")
             self.assertTrue(p.shown("Characters/Char6"), "Sam is washed")
             self.assertFalse(p.shown("Characters/Char1"))
             p.wash(6)

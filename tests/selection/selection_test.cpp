@@ -114,7 +114,7 @@ TEST_F(SelectionTest, PicksStoreTheButtonNumberAndMoveOn) {
     }
 }
 
-TEST_F(SelectionTest, BoyPathStoresOnlyTheCharacter) {
+TEST_F(SelectionTest, BoyPathStoresTheCharacterAndNoGirlsHairstyle) {
     json screen = selectionScreen(1, {});
     screen["objects"].push_back(button("Boys", "characterSelection", "boyScene"));
     loadScreen("CharacterSelection_vorla", screen);
@@ -129,7 +129,8 @@ TEST_F(SelectionTest, BoyPathStoresOnlyTheCharacter) {
     loadScreen("BoyHairSelection_vorla", boys);
     press("6");
     EXPECT_EQ(eng().prefs().getInt(game::keys::CharacterNumber), 6);
-    EXPECT_EQ(eng().prefs().getInt(game::keys::HairNumber), 5) << "hairstyle unchanged";
+    EXPECT_EQ(eng().prefs().getInt(game::keys::HairNumber, -1), 0)
+        << "an earlier girl's braids are not his";
     EXPECT_EQ(afterFrame(), "HairWashing");
     EXPECT_EQ(logLines("content error").size(), 0u) << "no ch2 on a hairstyle screen is fine";
 }
