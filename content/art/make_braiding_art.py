@@ -189,11 +189,27 @@ def selection():
     save("select_bg", 540, 960, sky + stripes + ribbon + sparkles, scale=0.5)
 
 
+def wall_lamp(x, y):
+    """A wall lamp hung at (x, y): its plate and curved arm, a striped bell shade, the bulb
+    peeping out below and a soft cone of warm light on the wall."""
+    glow = noline(path(f"M{x - 26},{y + 76} L{x + 26},{y + 76} L{x + 62},{y + 210} L{x - 62},{y + 210} Z",
+                       YELLOW, 'opacity="0.22"'))
+    plate = g(rect(x + 30, y - 4, 14, 30, 4, PURPLE))
+    arm = g(path(f"M{x + 30},{y + 10} L{x + 6},{y + 10} Q{x},{y + 10} {x},{y + 16} L{x},{y + 30}",
+                 "none", 'stroke-width="5"'))
+    bulb = g(ellipse(x, y + 78, 13, 9, "#fff3b0"))
+    shade = g(path(f"M{x - 18},{y + 30} L{x + 18},{y + 30} L{x + 34},{y + 76} L{x - 34},{y + 76} Z", CORAL))
+    band = noline(path(f"M{x - 29},{y + 62} L{x + 29},{y + 62} L{x + 32},{y + 70} L{x - 32},{y + 70} Z",
+                       "#ffffff", 'opacity="0.55"'))
+    knob = g(circle(x, y + 28, 5, CORAL))
+    return glow + plate + arm + bulb + shade + band + knob
+
+
 def scene_bg():
     wall = rect(0, 0, 540, 960, 0, "#efe3ff")
     panels = noline("".join(rect(x, 40, 110, 620, 18, "#e4d4fb") for x in (20, 150, 280, 410)))
     floor = noline(rect(0, 760, 540, 200, 0, "#f7d7e8") + rect(0, 760, 540, 14, 0, "#eabfd6"))
-    lamp = g(circle(470, 90, 26, YELLOW)) + noline(circle(470, 90, 40, YELLOW, 'opacity="0.3"'))
+    lamp = wall_lamp(470, 156)  # below the Next button that comes at the end
     plant = g(rect(40, 690, 60, 80, 10, CORAL) + ellipse(56, 660, 16, 34, MINT) + ellipse(86, 664, 14, 30, MINT))
     save("bg", 540, 960, wall + panels + floor + lamp + plant, scale=0.5)
     save("girl_body", 440, 560, girl_body())
