@@ -67,7 +67,7 @@ void CharacterCheer::cheer(const std::vector<engine::SoundAsset>& sounds,
         const int pick = engine().random().range(0, static_cast<int>(sounds.size()));
         source_->playOneShot(sounds[static_cast<size_t>(pick)]);
     }
-    if (!voices.empty()) startCoroutine(Voice(), "Voice");
+    if (!voices.empty() || !otherVoice.empty()) startCoroutine(Voice(), "Voice");
 }
 
 void CharacterCheer::React() {
@@ -81,13 +81,17 @@ void CharacterCheer::Celebrate() {
 engine::Task CharacterCheer::Voice() {
     co_await engine::wait(voiceDelay);
     const int n = shownCharacter(characterNumber);
-    if (n < 1 || n > static_cast<int>(voices.size()) || !source_) co_return;
-    source_->playOneShot(voices[static_cast<size_t>(n - 1)]);
+    if (!source_) co_return;
+    if (n >= 1 && n <= static_cast<int>(voices.size()))
+        source_->playOneShot(voices[static_cast<size_t>(n - 1)]);
+    else if (!otherVoice.empty())
+        source_->playOneShot(otherVoice);
 }
 
 SALON_REFLECT(CharacterCheer, r) {
     r.field("body", &CharacterCheer::body);
     r.field("voices", &CharacterCheer::voices);
+    r.field("otherVoice", &CharacterCheer::otherVoice);
     r.field("characterNumber", &CharacterCheer::characterNumber);
     r.field("jingles", &CharacterCheer::jingles);
     r.field("cheers", &CharacterCheer::cheers);

@@ -44,6 +44,7 @@ class CharacterCheer : public engine::Component {
 public:
     engine::Ref<engine::GameObject> body;   // what hops; unset: nothing hops
     std::vector<engine::SoundAsset> voices; // entry i: character i + 1's giggle
+    engine::SoundAsset otherVoice;          // when the shown one has none (none chosen yet)
     int characterNumber = 0;                // 0: the saved "CharacterNumber"
     std::vector<engine::SoundAsset> jingles, cheers;
     engine::Ref<engine::Particles> confetti, bigConfetti;

@@ -57,6 +57,19 @@ def trace_every_arrow(game, drag):
     return len(arrows)
 
 
+def finished_braid_line(game):
+    """What the braided one says for the finished braid: the lines her holder plays, within
+    3 s of the last step (after the cheer's jingle)."""
+    for _ in range(36):
+        said = [e["clip"] for e in game.events()["events"]
+                if e["kind"] == "sound" and e.get("source") == "Character"
+                and e.get("mode") != "stop" and not e["clip"].startswith("giggle")]
+        if said:
+            return said
+        game.step(seconds=0.1)
+    return []
+
+
 def shown_braids(game):
     return [c["name"] for c in game.children(path="Braids")["children"] if c["active"]]
 
@@ -107,6 +120,14 @@ class Braiding(unittest.TestCase):
             p.walk_to(3, "6.1.HairBraidSelec", 5)
             p.step(0.5)
             shot(g, "selection")
+            # The coin bar's "+" opens the screen's one coin offer, the too-few-coins popup.
+            p.click("Canvas/CoinBar")
+            self.assertTrue(g.find(path="Canvas/Broke")["active"], "the coin video offer")
+            self.assertEqual([c["name"] for c in g.children(path="Canvas")["children"]
+                              if c["name"] in ("Broke", "NeedCoins")], ["Broke"], "one offer")
+            shot(g, "selection_coin_offer")
+            p.click("Canvas/Broke/Close")
+            self.assertFalse(g.find(path="Canvas/Broke")["active"])
             lock = "Canvas/Braids/Braid2/Braid2Lock"
             self.assertFalse(g.get(path="Canvas/Braids/Braid2", component="Button",
                                    field="interactable")["value"])
@@ -133,6 +154,8 @@ class Braiding(unittest.TestCase):
             shot(g, "braided2_start")
             steps = trace_every_arrow(g, p.drag)
             self.assertEqual(steps, 4)
+            self.assertEqual(finished_braid_line(g), ["vo_so_pretty"],
+                             "no one chosen: the girl says the shared line")
             shot(g, "braided2_done")
             p.click("Canvas/NextBtn")
             g.wait(scene="7.BraidDecoration", timeout=5)
@@ -198,6 +221,7 @@ class Braiding(unittest.TestCase):
                 self.assertEqual(hit, path)
 
             self.assertEqual(trace_every_arrow(g, drag), 3)
+            self.assertEqual(finished_braid_line(g), ["voice_3"], "Mia says her own line")
             p.click("Canvas/NextBtn")
             p.wait_scene("7.BraidDecoration")
             self.assertEqual(shown_braids(g), ["Braid8"], "All_Braids[3]")

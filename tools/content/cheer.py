@@ -25,6 +25,8 @@ REACTIONS = {
     "LoveIt": ("vo_i_love_it", 1.3, True),
     "GiggleStill": ("giggle_2", 0.35, False),
     "SoPrettyStill": ("vo_so_pretty", 1.3, False),
+    # the happy face alone: the character's own line comes from her CharacterCheer
+    "HappyStill": (None, 0, False),
 }
 # The cheers, by clip of the "Cheer" object's controller ("cheer_calls"): what is heard and
 # when. A short one at a stage's end, a jingle with it for a finished look (the character
@@ -53,7 +55,7 @@ def reaction_controller():
         if hops:
             tracks.insert(0, {"path": "", "property": "position", "keys": hop})
         clips[name] = {"length": max(HAPPY, at) + 0.05, "loop": False, "tracks": tracks,
-                       "events": [{"time": at, "method": "PlayOneShot", "arg": line}]}
+                       "events": [{"time": at, "method": "PlayOneShot", "arg": line}] if line else []}
     write_controller("character_react", clips)
     calls = {"Idle": {"length": 0.05, "loop": False, "tracks": []}}
     for name, lines in CHEERS.items():

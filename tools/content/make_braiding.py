@@ -120,10 +120,11 @@ def video_popup(name, title, line):
 
 
 def coin_bar():
-    """The coin bar (CoinsHandlerObj): tapping it offers a video for 30 coins."""
+    """The coin bar (CoinsHandlerObj): its "+" opens the screen's one coin offer, the popup
+    that also comes up when a braid costs more than the balance."""
     return image("CoinBar", "shared/coin_bar", (124, -50), (220, 76), anchor=(0, 1), comps=[
         {"type": "CoinsHandlerObj", "CoinsText": "Canvas/CoinBar/Total",
-         "MainPanel": "Canvas/Dim", "NeedCoin_Popup": "Canvas/NeedCoins"},
+         "MainPanel": "Canvas/Dim", "NeedCoin_Popup": "Canvas/Broke"},
         button([bind("Canvas/CoinBar", "CoinsHandlerObj", "CoinBar_Click")])],
         children=[text("Total", "0", (24, 1), (124, 56), 36, WHITE)])
 
@@ -182,8 +183,7 @@ def braid_selection():
                 button([bind("Canvas/HomeBtn", "HomeBtnObj", "HomeBtnClick")])]),
             dim(),
             confirm,
-            video_popup("Broke", "Not enough coins", "Watch a video for 30 coins!"),
-            video_popup("NeedCoins", "More coins", "Watch a video for 30 coins!"),
+            video_popup("Broke", "More coins!", "Watch a video for 30 coins!"),
             loading()])]})
 
 
@@ -206,12 +206,22 @@ def braided_character(tinted):
                             "colors": hair_colours()}])]
 
 
-def joy():
+# The characters' own voices by "CharacterNumber"; the girl shown when none was chosen says
+# the shared line.
+VOICES = [f"voice_{n}" for n in range(1, 8)]
+
+
+def joy(own_line=False):
     """Her joy seen from behind: hearts over her head while she reacts, on the holder that
-    gives her voice (she stays still: her braids and decorations are separate objects)."""
-    return cheer.character("Character", [world("Happy", "braiding/hearts",
-                                               (L.HEAD_AT[0], L.HEAD_AT[1] + 1.75), 30,
-                                               active=False)])
+    gives her voice (she stays still: her braids and decorations are separate objects); with
+    `own_line`, her own line (CharacterCheer) for the finished braid."""
+    holder = cheer.character("Character", [world("Happy", "braiding/hearts",
+                                                 (L.HEAD_AT[0], L.HEAD_AT[1] + 1.75), 30,
+                                                 active=False)])
+    if own_line:
+        holder["components"].append({"type": "CharacterCheer", "voices": VOICES,
+                                      "otherVoice": "vo_so_pretty", "voiceDelay": 1.3})
+    return holder
 
 
 def dressing(seed):
@@ -275,15 +285,16 @@ def braided(scene):
         *braided_character(f"Sections/Section{n}" for n in range(1, len(steps) + 1)),
         obj("Sections", [], sections),
         *extras,
-        joy(),
+        joy(own_line=True),
         obj("Arrows", [], [arrow_object(style, n, s) for n, s in enumerate(steps, start=1)]),
         obj("Braid", [{"type": "Braid1Obj", "loadingPanel": "Canvas/Loading",
                        "AllWorking_Arrows": [f"Arrows/Arrow{n}" for n in range(1, len(steps) + 1)],
                        "NextBtn": "Canvas/NextBtn", "BraidStyle": style,
-                       # a giggle and sparkles for each step, a cheer and her line at the end
+                       # a giggle and sparkles for each step, a cheer and her own line at the end
                        "OnStepDone": cheer.react("Character", "GiggleStill")
                        + [cheer.bind("Bursts/Stars", "Particles", "Play")],
-                       "OnBraidDone": cheer.celebrate("Jingle", "Character", "SoPrettyStill")}]),
+                       "OnBraidDone": cheer.celebrate("Jingle", "Character", "HappyStill")
+                       + [cheer.bind("Character", "CharacterCheer", "Celebrate")]}]),
         *dressing(13),
         sound_manager(),
         canvas([
