@@ -17,6 +17,7 @@ import os
 import selectors
 import shutil
 import subprocess
+import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -156,6 +157,19 @@ class Salon:
         if self._own_data:
             shutil.rmtree(self.data, ignore_errors=True)
 
+    def _tool_fault(self):
+        """LeakSanitizer itself can crash while it stops the threads at exit (seen on a busy
+        2-core machine: "Tracer caught signal 11"). That is no finding about the game: the
+        test says so and goes on. A leak or a memory error it did find still fails."""
+        log = self.log_text()
+        if ("LeakSanitizer has encountered a fatal error" not in log or
+                "ERROR: LeakSanitizer: detected" in log or "ERROR: AddressSanitizer" in log or
+                "runtime error:" in log):
+            return False
+        sys.stderr.write("warning: LeakSanitizer could not check this run's exit:\n%s\n" %
+                         log[-600:])
+        return True
+
     def __enter__(self):
         return self
 
@@ -164,7 +178,7 @@ class Salon:
             status = self.close() if self.proc.poll() is None else self.proc.returncode
             # A run that ended badly fails its test even when every answer was right: a
             # sanitizer's report at exit (a leak, a use after free in teardown) is only seen here.
-            if exc_type is None and status != self.expected_exit:
+            if exc_type is None and status != self.expected_exit and not self._tool_fault():
                 raise DriverError("the game exited with %s (expected %s); stderr:\n%s" %
                                   (status, self.expected_exit, self.log_text()[-4000:]))
         finally:
