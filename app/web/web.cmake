@@ -38,7 +38,7 @@ target_link_libraries(salon_engine PRIVATE salon_warnings)
 
 file(GLOB RENDER_SRC CONFIGURE_DEPENDS ${SALON_ROOT}/engine/render/*.cpp
   ${SALON_ROOT}/engine/render/web/*.cpp ${SALON_ROOT}/engine/audio/openal/*.cpp)
-list(FILTER RENDER_SRC EXCLUDE REGEX ".*/(context_(sdl|egl)|png_libpng|sdl_pointer)\.cpp$")
+list(FILTER RENDER_SRC EXCLUDE REGEX ".*/(context_(sdl|egl)|png_libpng|sdl_(pointer|library)|openal_library)\.cpp$")
 add_library(salon_render STATIC ${RENDER_SRC})
 target_link_libraries(salon_render PUBLIC salon_engine PRIVATE salon_warnings)
 
