@@ -62,18 +62,12 @@ std::unique_ptr<GameHost> GameHost::create(engine::Engine& engine, bool headless
 #if SALON_HAVE_RENDER
     // The first frame's text needs the font: it bakes on a decode worker while the GL driver
     // loads. The workers are made here, before the driver: its load holds the dynamic
-    // loader's lock, and no thread can start until it lets go.
+    // loader's lock, and no thread can start until it lets go. Headless, the driver loads
+    // after the first frame (frame()).
     engine::render::startDecodeWorkers();
     host->fontBaked_ = engine::render::runOnDecodeWorker([] { engine::assets::font(); });
 #endif
-    if (headless) {
-#if SALON_HAVE_RENDER
-        // Headless runs draw only for pictures, but most runs take one: the GL driver loads
-        // on a worker meanwhile, so the first picture does not wait for it.
-        engine::render::prepareHeadlessContext();
-#endif
-        return host;
-    }
+    if (headless) return host;
 #if SALON_HAVE_RENDER
     // The scene's pages decode on worker threads while the window and its context come up.
     engine::render::pageDecodes().start(host->scenePages());
@@ -109,6 +103,16 @@ void GameHost::frame() {
     if (headless_) {
         engine_.step(stepSource_ ? stepSource_() : kHeadlessStep);
         serveFrameRequests(); // draws this frame when a picture was asked for
+#if SALON_HAVE_RENDER
+        // Headless runs draw only for pictures, but most runs take one: the GL driver loads on
+        // a worker from now on, so the first picture does not wait for all of it. Not
+        // before the first frame: that frame starts the game's own threads, and no thread can
+        // start while the driver's libraries load (the dynamic loader holds its lock).
+        if (!driverLoading_) {
+            driverLoading_ = true;
+            engine::render::prepareHeadlessContext();
+        }
+#endif
         return;
     }
     auto& input = engine_.system<engine::input::Input>();

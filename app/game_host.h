@@ -68,6 +68,7 @@ private:
     Recorder* recorder_ = nullptr;
     std::function<float()> stepSource_;
     std::future<void> fontBaked_; // the font bakes ahead of the first frame
+    bool driverLoading_ = false;  // headless: the GL driver loads ahead of a first picture
 };
 
 } // namespace app
