@@ -28,9 +28,9 @@
 namespace salon::validate {
 
 struct Options {
-    std::string contentDir;   // holds build.json, scenes/, prefabs/
-    std::string manifestPath; // the built asset manifest; empty: the build's own
-    int maxDrawCalls = 20;
+    std::string contentDir;    // holds build.json, scenes/, prefabs/
+    std::string manifestPath;  // the built asset manifest; empty: the build's own
+    int maxDrawCalls = 19;     // the budget: under 20 draw calls a frame
     float secondsPerScene = 1; // how long each scene runs before it is measured again
     // When set: each scene's first frame and its busiest moment (every burst it holds set
     // off, the frame with the most pictures kept) as NN_scene_1_first.png and
