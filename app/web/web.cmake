@@ -2,10 +2,10 @@
 # canvas context (engine/render/web) in place of SDL2 and EGL, fetch in place of curl, and
 # Emscripten's OpenAL. Included from the top CMakeLists.txt when the toolchain is Emscripten.
 #
-# Output: build/web/site/ — the page, salon.js + salon.wasm, and two asset packs made with
-# Emscripten's file packager: game.data (the content and the art pipeline's atlases and
-# sounds, from the native build's build/assets) and fixtures.data (the browser tests' scenes,
-# fetched only by a page opened with ?content=fixtures).
+# Output: build/web/site/ — the page, salon.js + salon.wasm, two packs made with Emscripten's
+# file packager, game.data (the content and the art pipeline's manifest, from the native
+# build's build/assets) and fixtures.data (the browser tests' scenes, fetched only by a page
+# opened with ?content=fixtures), and assets/: every atlas page and sound under a hashed name.
 
 set(SALON_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(SALON_NATIVE_ASSETS ${SALON_ROOT}/build/assets CACHE PATH
@@ -95,35 +95,33 @@ function(salon_web_pack)
   add_custom_target(salon_pack_${P_NAME} ALL DEPENDS ${out} ${out}.js)
 endfunction()
 
-# The game: its content without the art sources, and what the art pipeline made of them.
-# The first download holds what the first screens need; every other atlas page and sound is
-# served on its own under a content-hashed name and fetched while the game runs
-# (tools/web/plan_assets.py).
-set(SALON_BOOT_SCENES "Launch,GameSplash,menu" CACHE STRING
-  "Scenes whose pictures and sounds come with the first download")
+# The game: its content without the art sources, and the art pipeline's manifest. Every atlas
+# page and sound is served on its own under a content-hashed name (tools/web/plan_assets.py):
+# the page fetches the starting scene's files beside the pack and the others while the game
+# runs.
 file(GLOB_RECURSE GAME_CONTENT CONFIGURE_DEPENDS ${SALON_ROOT}/content/*)
 list(FILTER GAME_CONTENT EXCLUDE REGEX ".*/content/art/.*")
 file(GLOB NATIVE_ASSETS CONFIGURE_DEPENDS ${SALON_NATIVE_ASSETS}/*.png
   ${SALON_NATIVE_ASSETS}/manifest.json ${SALON_NATIVE_ASSETS}/sounds/*)
-set(BOOT_STAGE ${CMAKE_BINARY_DIR}/boot_assets)
-add_custom_command(OUTPUT ${BOOT_STAGE}/web_assets.json ${SALON_SITE_DIR}/assets.json
+set(PACK_STAGE ${CMAKE_BINARY_DIR}/pack_assets)
+add_custom_command(OUTPUT ${PACK_STAGE}/web_assets.json ${SALON_SITE_DIR}/assets.json
   COMMAND ${Python3_EXECUTABLE} ${SALON_ROOT}/tools/web/plan_assets.py
     --assets ${SALON_NATIVE_ASSETS} --content ${SALON_ROOT}/content --site ${SALON_SITE_DIR}
-    --stage ${BOOT_STAGE} --boot ${SALON_BOOT_SCENES}
+    --stage ${PACK_STAGE}
   DEPENDS ${SALON_ROOT}/tools/web/plan_assets.py ${GAME_CONTENT} ${NATIVE_ASSETS}
-  COMMENT "Splitting the assets: the first download and the later files" VERBATIM)
+  COMMENT "Planning the downloads: the game pack and the hashed pages and sounds" VERBATIM)
 set(game_files)
 foreach(f ${GAME_CONTENT})
   file(RELATIVE_PATH rel ${SALON_ROOT} ${f})
   list(APPEND game_files "${f}@${SALON_WEB_ROOT}/${rel}")
 endforeach()
-list(APPEND game_files "${BOOT_STAGE}@${SALON_WEB_ROOT}/assets")
+list(APPEND game_files "${PACK_STAGE}@${SALON_WEB_ROOT}/assets")
 if(NOT EXISTS ${SALON_NATIVE_ASSETS}/manifest.json)
   message(WARNING "${SALON_NATIVE_ASSETS}/manifest.json is missing: build the native assets "
     "first (tools/web/build.sh does); the page would draw placeholders")
 endif()
 salon_web_pack(NAME game FILES ${game_files}
-  DEPENDS ${GAME_CONTENT} ${BOOT_STAGE}/web_assets.json)
+  DEPENDS ${GAME_CONTENT} ${PACK_STAGE}/web_assets.json)
 
 # The browser tests' fixture scenes.
 set(FIXTURES ${SALON_ROOT}/tests/web/fixtures/content)
@@ -151,3 +149,15 @@ add_custom_command(OUTPUT ${SALON_SITE_DIR}/files.json
     ${SALON_SITE_DIR}/files.json ${SALON_SITE_DIR}/salon.wasm ${packs}
   DEPENDS salon ${packs} VERBATIM)
 add_custom_target(salon_files ALL DEPENDS ${SALON_SITE_DIR}/files.json)
+
+# Brotli copies of what compresses (tools/web/precompress.mjs), for browsers that accept it:
+# the program is a third smaller than gzipped. Redone only for files that changed.
+find_program(SALON_NODE NAMES node nodejs REQUIRED)
+set(precompressed ${SALON_SITE_DIR}/salon.wasm ${SALON_SITE_DIR}/salon.js ${packs}
+  ${SALON_SITE_DIR}/game.data.js ${SALON_SITE_DIR}/fixtures.data.js ${SALON_SITE_DIR}/assets.json
+  ${page_outputs})
+add_custom_target(salon_precompressed ALL
+  COMMAND ${SALON_NODE} ${SALON_ROOT}/tools/web/precompress.mjs ${precompressed}
+  DEPENDS salon salon_files salon_page salon_pack_game salon_pack_fixtures
+    ${SALON_SITE_DIR}/assets.json
+  COMMENT "Brotli copies of the site's files" VERBATIM)

@@ -54,6 +54,13 @@ std::string streamPage(const std::string& path, PixelFormat format, bool premult
                        const std::function<void(const PageBand&)>& band, int width = 0,
                        int height = 0);
 
+// Where the platform has decoded a page file itself, off the game's thread (the browser does,
+// with its own image decoder, for the pages the page fetched), uploads it as `format` into
+// the texture bound to GL_TEXTURE_2D and returns true. False where it holds no decoded copy
+// of that file at that size: the caller decodes the file. The platform's copy is gone after
+// the call either way. Natively always false.
+bool uploadPlatformDecoded(const std::string& path, PixelFormat format, int width, int height);
+
 // Runs a decode on one of a few decode workers where the build has threads; the browser
 // build, which has none, decodes when the result is asked for. runOnDecodeWorker() does the
 // same for other work the first picture needs (the font's bake).

@@ -192,6 +192,8 @@ std::string streamPage(const std::string& path, PixelFormat format, bool premult
     return decodeInto(path, format, premultiplied, sink, width, height);
 }
 
+bool uploadPlatformDecoded(const std::string&, PixelFormat, int, int) { return false; }
+
 namespace {
 
 // A few threads made once: pages of a scene decode side by side, and nothing waits for a

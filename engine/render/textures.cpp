@@ -73,6 +73,9 @@ bool PageDecodes::take(int id, PagePixels& out) {
     return true;
 }
 
+// A deferred decode that goes unasked never runs; a running one is waited for as it goes.
+void PageDecodes::forget(int id) { decodes_.erase(id); }
+
 void PageDecodes::cancel() {
     for (auto& [id, d] : decodes_)
         if (d.pixels.valid()) d.pixels.wait();
@@ -184,6 +187,29 @@ Textures::Entry Textures::uploadPage(int id, PagePixels& pixels) {
     e.setPage = isSetPage(id);
     pixels.data.reset(); // GL holds its own copy now
     return e;
+}
+
+// The platform's own decode of the page's file, when it has one (the browser's).
+bool Textures::uploadDecoded(int id, const assets::PageInfo& info, Entry& out) {
+    const PixelFormat format = info.rgb565 ? PixelFormat::Rgb565 : PixelFormat::Rgba8;
+    Entry e;
+    GL_CHECK(glGenTextures(1, &e.tex));
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, e.tex));
+    if (!uploadPlatformDecoded(info.path, format, info.width, info.height)) {
+        glDeleteTextures(1, &e.tex);
+        return false;
+    }
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    e.bytes = pageBytes(info);
+    bytes_ += e.bytes;
+    e.evictable = true;
+    e.setPage = isSetPage(id);
+    pageDecodes().forget(id);
+    out = e;
+    return true;
 }
 
 // Drops the longest-unused catalogue pages until `bytes` more fit the budget. Pages drawn
@@ -300,7 +326,10 @@ unsigned Textures::get(int id) {
         // Room first: GL copies the pixels, so a page decoded whole is held twice for a moment.
         if (info) makeRoom(pageBytes(*info));
         PagePixels pixels;
-        if (pageDecodes().take(id, pixels)) {
+        if (info && !info->path.empty() && (info->premultiplied || info->rgb565) &&
+            uploadDecoded(id, *info, e)) {
+            // decoded by the platform
+        } else if (pageDecodes().take(id, pixels)) {
             e = uploadPage(id, pixels);
         } else if (info && isStreamed(*info)) {
             e = streamPage(id, *info);

@@ -10,11 +10,12 @@
 // has not been drawn for kIdleSetFrames frames. Before a frame draws, prepare() starts the
 // decodes of every page it needs and does not hold, so they decode side by side. A page drawn
 // without having been asked for (an object that survived the load) loads on the spot.
-// A page decoded whole is held twice while GL copies it; a page larger than
-// kStreamedPageBytes never is: it is not decoded ahead but streamed when first drawn, its
-// texture made first and the file decoded into it band by band. Beyond that, loading one
-// more page than the memory budget holds drops the page unused for longest, never one drawn
-// in the last two frames.
+// Where the platform decoded a page file itself (the browser, see png.h), that copy is
+// uploaded and no decode runs here. A page decoded whole is held twice while GL copies it; a page
+// larger than kStreamedPageBytes never is: it is not decoded ahead but streamed when first drawn,
+// its texture made first and the file decoded into it band by band. Beyond that, loading one more
+// page than the memory budget holds drops the page unused for longest, never one drawn in the last
+// two frames.
 #pragma once
 #include <cstdint>
 #include <future>
@@ -43,7 +44,8 @@ public:
     // The pixels of a started decode (waiting for it), or none when it was never started or
     // belongs to another manifest.
     bool take(int id, PagePixels& out);
-    void cancel(); // forgets every decode (waits for those in flight)
+    void forget(int id); // a decode no longer wanted (the page came another way)
+    void cancel();       // forgets every decode (waits for those in flight)
     bool pending(int id) const { return decodes_.count(id) != 0; }
 
 private:
@@ -96,6 +98,7 @@ private:
     };
     Entry upload(int w, int h, const uint8_t* data, unsigned format, unsigned type, size_t bytes);
     Entry uploadPage(int id, PagePixels& pixels);
+    bool uploadDecoded(int id, const assets::PageInfo& info, Entry& out);
     Entry streamPage(int id, const assets::PageInfo& info);
     Entry magenta();
     Entry solid(uint8_t r, uint8_t g, uint8_t b);

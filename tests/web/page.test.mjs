@@ -275,6 +275,28 @@ test("sound starts with the first touch", async () => {
   });
 });
 
+// Pages come premultiplied from the build; the browser's decoder must hand them over as they
+// are (no second premultiply, no colour conversion), RGBA and 16-bit pages alike.
+test("pages decoded by the browser draw the same pixels as the game's own decoder", async () => {
+  const shots = {};
+  for (const pictures of ["browser", "game"]) {
+    await withBrowser({}, async ({ page }) => {
+      const query = "?drive&seed=3&scene=SalonEntry" + (pictures === "game" ? "&pictures=game" : "");
+      await openGame(page, server.url, query);
+      const uploaded = await page.evaluate(() => Module.page.picturesUploaded);
+      if (pictures === "browser") assert.ok(uploaded >= 2, `${uploaded} pages from the browser`);
+      else assert.equal(uploaded, 0);
+      shots[pictures] = readPng(await page.locator("#canvas").screenshot());
+    });
+  }
+  const { browser, game } = shots;
+  assert.ok(colourCount(game) > 100, "the scene is drawn");
+  assert.equal(browser.width, game.width);
+  let differ = 0;
+  for (let i = 0; i < game.pixels.length; ++i) differ += browser.pixels[i] !== game.pixels[i];
+  assert.equal(differ, 0, `${differ} channel values differ`);
+});
+
 test("a browser without WebGL is told so in words", async () => {
   await withBrowser({ args: ["--disable-3d-apis"] }, async ({ page }) => {
     await page.goto(server.url);

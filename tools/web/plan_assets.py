@@ -1,20 +1,22 @@
 #!/usr/bin/env python3
-"""Splits the game's built assets for the browser: what the first screens need goes in the
-first download (the boot pack), every other atlas page and sound is served on its own under
-a content-hashed name and fetched while the game runs.
+"""Splits the game's built assets for the browser: the first download (the game pack) holds
+the content and the manifest; every atlas page and sound is served on its own under a
+content-hashed name. The page fetches the starting scene's files beside the pack (and
+decodes its pictures while the program downloads), and every other file while the game runs.
 
     plan_assets.py --assets build/assets --content content --site build/web/site
-                   --stage build/web/boot_assets --boot Launch,GameSplash,menu
+                   --stage build/web/pack_assets
 
 A scene needs the pages holding the pictures and the sounds that its file (and the prefabs
 it names, at any depth) names: every string of the file that is a sprite or sound name of
 the manifest. Writes:
-  STAGE/             the boot pack's assets (manifest, boot pages and sounds) and
-                     web_assets.json, for the file packager
-  SITE/assets/       the later files as NAME.HASH.EXT (long-cached: the name changes with
-                     the content)
-  SITE/assets.json   the same plan for the page: the later files (path, url, bytes) and per
-                     scene its files and the scenes it names (fetched first while it runs)
+  STAGE/             the pack's assets folder (the manifest) and web_assets.json, for the
+                     file packager
+  SITE/assets/       the pages and sounds as NAME.HASH.EXT (long-cached: the name changes
+                     with the content)
+  SITE/assets.json   the same plan for the page: the files (path, url, bytes; "set" for a
+                     set page, decoded only when drawn), per scene its files and the scenes
+                     it names (fetched first while it runs), and the build order
 """
 
 import argparse
@@ -57,11 +59,11 @@ def main():
     p.add_argument("--content", required=True)
     p.add_argument("--site", required=True)
     p.add_argument("--stage", required=True)
-    p.add_argument("--boot", required=True, help="scenes of the first download, comma separated")
     a = p.parse_args()
 
     manifest = json.load(open(os.path.join(a.assets, "manifest.json")))
     pages = [pg["file"] for pg in manifest.get("pages", [])]
+    set_pages = {pg["file"] for pg in manifest.get("pages", []) if pg.get("set")}
     sprite_page = {name: pages[s["page"]] for name, s in manifest.get("sprites", {}).items()
                    if 0 <= s.get("page", -1) < len(pages)}
     sounds = manifest.get("sounds", {})
@@ -76,13 +78,6 @@ def main():
                        {sounds[n] for n in names if n in sounds})
         plan[scene] = {"files": files, "next": [s for s in catalogue if s in names and s != scene]}
 
-    boot_scenes = [s for s in a.boot.split(",") if s]
-    missing = [s for s in boot_scenes if s not in plan]
-    if missing:
-        sys.exit("plan_assets: boot scenes not in the build: %s" % ", ".join(missing))
-    boot = set()
-    for s in boot_scenes:
-        boot |= set(plan[s]["files"])
     every = sorted(set(pages) | set(sounds.values()))
 
     if os.path.isdir(a.stage):
@@ -97,28 +92,24 @@ def main():
         src = os.path.join(a.assets, rel)
         if not os.path.isfile(src):
             continue
-        if rel in boot:
-            dst = os.path.join(a.stage, rel)
-            os.makedirs(os.path.dirname(dst), exist_ok=True)
-            shutil.copyfile(src, dst)
-            continue
         data = open(src, "rb").read()
         stem, ext = os.path.splitext(os.path.basename(rel))
         url = "assets/%s.%s%s" % (stem, hashlib.sha256(data).hexdigest()[:12], ext)
         with open(os.path.join(a.site, url), "wb") as f:
             f.write(data)
-        later.append({"path": rel, "url": url, "bytes": len(data)})
+        entry = {"path": rel, "url": url, "bytes": len(data)}
+        if rel in set_pages:
+            entry["set"] = True
+        later.append(entry)
     shutil.copyfile(os.path.join(a.assets, "manifest.json"), os.path.join(a.stage, "manifest.json"))
-    for scene in plan.values():
-        scene["files"] = [f for f in scene["files"] if f not in boot]
     web_plan = {"later": later, "scenes": plan, "order": catalogue}
     text = json.dumps(web_plan, indent=1)
     with open(os.path.join(a.stage, "web_assets.json"), "w") as f:
         f.write(text)
     with open(os.path.join(a.site, "assets.json"), "w") as f:
         f.write(text)
-    print("plan_assets: %d files in the first download, %d fetched later (%d bytes)" % (
-        len(boot), len(later), sum(x["bytes"] for x in later)))
+    print("plan_assets: %d pages and sounds served on their own (%d bytes)" % (
+        len(later), sum(x["bytes"] for x in later)))
     return 0
 
 

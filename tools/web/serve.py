@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Serves the browser build: static files with the right MIME types, gzip for whatever
+"""Serves the browser build: static files with the right MIME types; the build's brotli copy
+(FILE.br, tools/web/precompress.mjs) to browsers that accept brotli, else gzip for whatever
 compresses; content-hashed files (assets/NAME.HASH.EXT) cached for a year, everything else
 revalidated on every load (an unchanged file answers 304), so a rebuild shows on reload.
 
@@ -34,6 +35,23 @@ HASHED = re.compile(r"/assets/[^/]+\.[0-9a-f]{12}\.[a-z0-9]+$")
 # Already compressed, or not worth it.
 NO_GZIP = {".png", ".ogg", ".ico"}
 MIN_GZIP_BYTES = 512
+
+
+def accepted(header):
+    """The content codings an Accept-Encoding header accepts (those not given q=0)."""
+    out = set()
+    for part in (header or "").split(","):
+        name, _, params = part.strip().partition(";")
+        q = params.strip()
+        if q.startswith("q="):
+            try:
+                if float(q[2:]) == 0:
+                    continue
+            except ValueError:
+                continue
+        if name.strip():
+            out.add(name.strip().lower())
+    return out
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -83,18 +101,32 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         ext = os.path.splitext(full)[1].lower()
         stat = os.stat(full)
-        etag = '"%x-%x"' % (stat.st_mtime_ns, stat.st_size)
         hashed = bool(HASHED.search(full.replace(os.sep, "/")))
+        codings = accepted(self.headers.get("Accept-Encoding"))
+        # A brotli copy counts only while it is as new as the file it was made from.
+        brotli = full + ".br"
+        try:
+            brotli_stat = os.stat(brotli) if "br" in codings else None
+        except OSError:
+            brotli_stat = None
+        if brotli_stat and brotli_stat.st_mtime_ns < stat.st_mtime_ns:
+            brotli_stat = None
+        encoding = ("br" if brotli_stat else
+                    "gzip" if "gzip" in codings and ext not in NO_GZIP and
+                    stat.st_size >= MIN_GZIP_BYTES else "")
+        # Each coding is its own representation, with its own tag.
+        etag = '"%x-%x%s"' % (stat.st_mtime_ns, stat.st_size, "-" + encoding if encoding else "")
         if self.headers.get("If-None-Match") == etag:
             self.send_response(304)
             self.send_header("ETag", etag)
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
-        wants_gzip = "gzip" in self.headers.get("Accept-Encoding", "")
-        compress = wants_gzip and ext not in NO_GZIP and stat.st_size >= MIN_GZIP_BYTES
         try:
-            if compress:
+            if encoding == "br":
+                with open(brotli, "rb") as f:
+                    data = f.read()
+            elif encoding == "gzip":
                 data = self.gzipped(full, stat)
             else:
                 with open(full, "rb") as f:
@@ -105,8 +137,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_response(200)
         self.send_header("Content-Type", TYPES.get(ext, "application/octet-stream"))
         self.send_header("Content-Length", str(len(data)))
-        if compress:
-            self.send_header("Content-Encoding", "gzip")
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
         self.send_header("Vary", "Accept-Encoding")
         self.send_header("Cache-Control",
                          "public, max-age=31536000, immutable" if hashed else "no-cache")

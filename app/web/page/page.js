@@ -3,10 +3,12 @@
 // from the browser's local storage, and shows what the game hands out (toasts, links,
 // shares, a failure in words). Module.drive(line) answers one driver line.
 //
-// The first download holds what the first screens need. The later atlas pages and sounds
-// (assets.json, made by tools/web/plan_assets.py) are fetched one at a time once the first
-// frame is drawn, the files of the scenes the running scene names first, and written into
-// the game's file system whole; the game switches to a scene once its files are there.
+// The first download is the program, the game pack (content and manifest) and the starting
+// scene's atlas pages and sounds (assets.json, made by tools/web/plan_assets.py); the
+// browser decodes those pages off the main thread while the program still downloads
+// (Module.pictures). Every other file is fetched one at a time once the first frame is
+// drawn, the files of the scenes the running scene names first, and written into the game's
+// file system whole; the game switches to a scene once its files are there.
 "use strict";
 (function () {
   var canvas = document.getElementById("canvas");
@@ -108,11 +110,17 @@
 
   // The game's OpenAL opens its AudioContext before anyone touched the page; the first tap,
   // click or key resumes it (touchend rather than touchstart: phones only count the former).
+  // Making an AudioContext takes the main thread a while (90 ms in headless Chromium), so the
+  // page makes the game's one while the program downloads and hands it over when asked.
   var audioContexts = [];
   var NativeAudioContext = window.AudioContext || window.webkitAudioContext;
+  var spareAudioContext = null;
   if (NativeAudioContext) {
     var TrackedAudioContext = function (options) {
-      var c = options === undefined ? new NativeAudioContext() : new NativeAudioContext(options);
+      var c = spareAudioContext;
+      spareAudioContext = null;
+      if (!c || options !== undefined)
+        c = options === undefined ? new NativeAudioContext() : new NativeAudioContext(options);
       audioContexts.push(c);
       return c;
     };
@@ -258,12 +266,57 @@
     return;
   }
 
+  // ---- pictures decoded by the browser ----
+
+  // The browser's decoder runs off the main thread. Pages are premultiplied at build time, so
+  // the bitmaps keep the file's values as they are (no premultiplying, no colour conversion)
+  // and upload unchanged: the same pixels as the game's own decoder. The game takes a bitmap
+  // at the page's first upload (engine/render/web/png_stb.cpp) and decodes anything else
+  // itself. ?pictures=game turns this off (the browser tests compare both).
+  var pictures = {
+    held: {}, // file system path -> {bitmap} once decoded, {} while decoding
+    decode: function (path, bytes) {
+      if (query.get("pictures") === "game" || !window.createImageBitmap) return Promise.resolve();
+      var entry = {};
+      pictures.held[path] = entry;
+      return createImageBitmap(new Blob([bytes], { type: "image/png" }), {
+        premultiplyAlpha: "none", colorSpaceConversion: "none",
+      }).then(function (bitmap) {
+        if (pictures.held[path] === entry) entry.bitmap = bitmap; else bitmap.close();
+      }, function () {
+        if (pictures.held[path] === entry) delete pictures.held[path]; // the game says why
+      });
+    },
+    // Into the texture bound on gl: true when a bitmap of that size was there. Whatever the
+    // answer, the page keeps no copy afterwards.
+    upload: function (gl, path, rgb565, width, height) {
+      var entry = pictures.held[path];
+      delete pictures.held[path];
+      var bitmap = entry && entry.bitmap;
+      if (!bitmap) return 0;
+      var ok = bitmap.width === width && bitmap.height === height;
+      if (ok) {
+        gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, false);
+        gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+        gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+        if (rgb565) gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGB, gl.RGB, gl.UNSIGNED_SHORT_5_6_5, bitmap);
+        else gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+        ok = gl.getError() === gl.NO_ERROR;
+      }
+      bitmap.close();
+      if (ok) ++page.picturesUploaded;
+      return ok ? 1 : 0;
+    },
+  };
+  page.picturesUploaded = 0; // pages the game took from the browser's decoder
+  page.decodedPictures = function () { return Object.keys(pictures.held); };
+
   // ---- the later files ----
 
   var plan = fixtures ? Promise.resolve(null)
                       : fetch("assets.json").then(function (r) { return r.ok ? r.json() : null; },
                                                   function () { return null; });
-  var current = query.get("scene") || "";
+  var current = query.get("scene") || ""; // the first scene of the build when empty
   var arrived = {}, fetching = false, early = [];
   page.laterFiles = function () { return Object.keys(arrived); };
 
@@ -312,12 +365,22 @@
     });
   }
 
-  // A page opened on a later scene (?scene=) needs that scene's files before it starts.
+  // The starting scene (?scene=, else the build's first) needs its files before it starts;
+  // its pages are decoded as they arrive. A set page waits until it is drawn.
   var startFiles = plan.then(function (p) {
-    if (!p || !p.scenes[current]) return;
-    return Promise.all(p.scenes[current].files.map(function (path) {
-      var entry = p.later.filter(function (f) { return f.path === path; })[0];
-      return download(entry.url).then(function (bytes) { early.push([path, bytes]); });
+    if (!p) return;
+    if (!current) current = p.order[0] || "";
+    if (!p.scenes[current]) return;
+    var entries = p.scenes[current].files.map(function (path) {
+      return p.later.filter(function (f) { return f.path === path; })[0];
+    }).filter(Boolean);
+    entries.forEach(function (e) { sizes[e.url] = e.bytes; });
+    return Promise.all(entries.map(function (entry) {
+      return download(entry.url).then(function (bytes) {
+        early.push([entry.path, bytes]);
+        if (!entry.set && /\.png$/.test(entry.path))
+          return pictures.decode("/salon/assets/" + entry.path, bytes);
+      });
     }));
   });
   function writeEarly() { early.forEach(function (e) { writeLater(e[0], e[1]); }); }
@@ -337,6 +400,7 @@
   window.Module = {
     arguments: args,
     salonPage: page,
+    pictures: pictures,
     preRun: [restoreStore, writeEarly],
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
@@ -369,6 +433,12 @@
   window.addEventListener("pagehide", function () {
     if (Module.calledRun && Module._salon_page_hidden) Module._salon_page_hidden();
   });
+
+  if (NativeAudioContext && !query.has("drive")) {
+    setTimeout(function () {
+      try { spareAudioContext = spareAudioContext || new NativeAudioContext(); } catch (e) { /* made when asked */ }
+    }, 0);
+  }
 
   compiled.catch(downloadFailed);
   Promise.all([packData, startFiles]).then(function () {

@@ -29,6 +29,9 @@ public:
         a.antialias = false;
         a.premultipliedAlpha = true;
         a.preserveDrawingBuffer = false; // screenshots draw the frame again before reading
+        // The renderer uses WebGL 1 as it is: turning every extension on costs the start
+        // 70 ms of the main thread.
+        a.enableExtensionsByDefault = false;
         a.majorVersion = 1;
         a.minorVersion = 0;
         gl_ = emscripten_webgl_create_context(kCanvas, &a);

@@ -1,5 +1,9 @@
-// Browser PNG: stb_image decodes a page whole, then it is converted in place (RGB565 pages
-// shrink into the front of the same buffer); stb_image_write writes screenshots.
+// Browser PNG: the pages the page fetched are decoded by the browser off the main thread
+// (Module.pictures, app/web/page/page.js) and uploaded from there; any other page is decoded
+// here by stb_image whole, then converted in place (RGB565 pages shrink into the front of the
+// same buffer). stb_image_write writes screenshots.
+#include <emscripten.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +72,20 @@ std::string streamPage(const std::string& path, PixelFormat format, bool premult
     for (int y = 0; y < whole.height; y += rows)
         band({y, std::min(rows, whole.height - y), whole.data.get() + rowBytes * y});
     return "";
+}
+
+namespace {
+
+// The page's decoded copy of a file into the bound texture: 1 when it held one at that size.
+EM_JS(int, jsUploadDecoded, (const char* path, int rgb565, int width, int height), {
+    var pictures = Module.pictures;
+    return pictures ? pictures.upload(GLctx, UTF8ToString(path), !!rgb565, width, height) : 0;
+});
+
+} // namespace
+
+bool uploadPlatformDecoded(const std::string& path, PixelFormat format, int width, int height) {
+    return jsUploadDecoded(path.c_str(), format == PixelFormat::Rgb565, width, height) != 0;
 }
 
 std::future<PagePixels> decodePageAsync(std::function<PagePixels()> decode) {
