@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,23 @@ EM_JS(void, jsSceneChanged, (const char* scene), {
     if (Module.salonPage.sceneChanged) Module.salonPage.sceneChanged(UTF8ToString(scene));
 });
 
+// Asks the page to decode these pages (file system paths, one a line) with the browser's
+// decoder; how many are still decoding.
+EM_JS(int, jsDecodeAhead, (const char* paths), {
+    var pictures = Module.pictures;
+    return pictures ? pictures.decodeAhead(UTF8ToString(paths).split("\n")) : 0;
+});
+
 struct Plan {
     std::string dir;
     std::map<std::string, long long> bytes;                // later file -> size
+    std::set<std::string> setPages;                        // decoded only when drawn
     std::map<std::string, std::vector<std::string>> files; // scene -> its later files
+    std::map<std::string, std::string> pages; // scene -> its pages decoded ahead, one a line
 };
+
+// The files' share of a scene's readiness; decoding its pages is the rest.
+constexpr float kFilesShare = 0.95f;
 
 bool present(const std::string& path) {
     struct stat st;
@@ -35,7 +48,7 @@ bool present(const std::string& path) {
 
 } // namespace
 
-void follow(engine::Engine& engine, const char* assetsDir) {
+void follow(engine::Engine& engine, const char* assetsDir, bool decodeAhead) {
     auto plan = std::make_shared<Plan>();
     plan->dir = assetsDir;
     std::ifstream in(plan->dir + "/web_assets.json");
@@ -48,15 +61,27 @@ void follow(engine::Engine& engine, const char* assetsDir) {
         return;
     }
     for (auto& f : j["later"])
-        if (f.is_object() && f.value("path", "") != "")
-            plan->bytes[f["path"].get<std::string>()] = f.value("bytes", 1LL);
+        if (f.is_object() && f.value("path", "") != "") {
+            const std::string path = f["path"].get<std::string>();
+            plan->bytes[path] = f.value("bytes", 1LL);
+            if (f.value("set", false)) plan->setPages.insert(path);
+        }
     for (auto& [scene, entry] : j["scenes"].items())
         if (entry.is_object() && entry.contains("files") && entry["files"].is_array())
-            for (auto& f : entry["files"])
-                if (f.is_string() && plan->bytes.count(f.get<std::string>()))
-                    plan->files[scene].push_back(f.get<std::string>());
-    // Files arrive whole (the page writes each under its final name once complete).
-    engine.scenes().setReadiness([plan](const std::string& scene) {
+            for (auto& f : entry["files"]) {
+                if (!f.is_string() || !plan->bytes.count(f.get<std::string>())) continue;
+                const std::string path = f.get<std::string>();
+                plan->files[scene].push_back(path);
+                const bool png = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+                if (png && !plan->setPages.count(path)) {
+                    std::string& pages = plan->pages[scene];
+                    pages += (pages.empty() ? "" : "\n") + plan->dir + "/" + path;
+                }
+            }
+    // Files arrive whole (the page writes each under its final name once complete); then the
+    // browser decodes the scene's pages off the main thread before it switches in, so the
+    // switch does not stop the game to decode them.
+    engine.scenes().setReadiness([plan, decodeAhead](const std::string& scene) {
         auto it = plan->files.find(scene);
         if (it == plan->files.end()) return 1.0f;
         long long have = 0, total = 0;
@@ -65,7 +90,11 @@ void follow(engine::Engine& engine, const char* assetsDir) {
             total += b;
             if (present(plan->dir + "/" + f)) have += b;
         }
-        return total ? static_cast<float>(have) / static_cast<float>(total) : 1.0f;
+        if (have < total) return kFilesShare * static_cast<float>(have) / static_cast<float>(total);
+        auto pages = plan->pages.find(scene);
+        if (!decodeAhead || pages == plan->pages.end() || jsDecodeAhead(pages->second.c_str()) == 0)
+            return 1.0f;
+        return kFilesShare;
     });
     engine.scenes().onActiveSceneChanged(
         [](const std::string&, const std::string& scene) { jsSceneChanged(scene.c_str()); });

@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     platform::configure({o.config.contentDir, o.config.dataDir, o.drive});
     connectEvents(eng);
     if (o.config.contentDir == kGameContent)
-        web::downloads::follow(eng, engine::assets::assetsDir().c_str());
+        web::downloads::follow(eng, engine::assets::assetsDir().c_str(), !o.drive);
     if (!o.drive) {
         // A driven page keeps the recording output and the simulated ping, as --headless.
         engine::audio::useDeviceOutput();

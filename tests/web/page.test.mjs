@@ -297,6 +297,20 @@ test("pages decoded by the browser draw the same pixels as the game's own decode
   assert.equal(differ, 0, `${differ} channel values differ`);
 });
 
+// In real time a scene switches in once the browser has decoded its pages; the game uploads
+// them as they are instead of stopping to decode them itself.
+test("the menu after the splash shows pages the browser decoded while the splash ran", async () => {
+  await withBrowser({}, async ({ page }) => {
+    await openGame(page, server.url, "?scene=GameSplash");
+    const atSplash = await page.evaluate(() => Module.page.picturesUploaded);
+    await page.waitForFunction(() => JSON.parse(Module.drive('{"cmd":"scene"}')).scene === "menu",
+      null, { timeout: 30000, polling: 50 });
+    await page.waitForTimeout(300);
+    const uploaded = await page.evaluate(() => Module.page.picturesUploaded);
+    assert.ok(uploaded >= atSplash + 2, `${atSplash} pages at the splash, ${uploaded} at the menu`);
+  });
+});
+
 test("a browser without WebGL is told so in words", async () => {
   await withBrowser({ args: ["--disable-3d-apis"] }, async ({ page }) => {
     await page.goto(server.url);

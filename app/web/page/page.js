@@ -42,6 +42,7 @@
       loading.style.display = "none";
       readyResolve();
       fetchLater();
+      setInterval(pictures.dropUntaken, 5000);
     },
     // The game switched scenes: its files, then those of the scenes it names, come first.
     sceneChanged: function (scene) {
@@ -273,19 +274,37 @@
   // and upload unchanged: the same pixels as the game's own decoder. The game takes a bitmap
   // at the page's first upload (engine/render/web/png_stb.cpp) and decodes anything else
   // itself. ?pictures=game turns this off (the browser tests compare both).
+  var browserDecodes = query.get("pictures") !== "game" && !!window.createImageBitmap;
   var pictures = {
-    held: {}, // file system path -> {bitmap} once decoded, {} while decoding
+    // file system path -> {at, bitmap once decoded, failed when it did not decode}
+    held: {},
     decode: function (path, bytes) {
-      if (query.get("pictures") === "game" || !window.createImageBitmap) return Promise.resolve();
-      var entry = {};
+      if (!browserDecodes) return Promise.resolve();
+      var entry = { at: performance.now() };
       pictures.held[path] = entry;
       return createImageBitmap(new Blob([bytes], { type: "image/png" }), {
         premultiplyAlpha: "none", colorSpaceConversion: "none",
       }).then(function (bitmap) {
         if (pictures.held[path] === entry) entry.bitmap = bitmap; else bitmap.close();
       }, function () {
-        if (pictures.held[path] === entry) delete pictures.held[path]; // the game says why
+        entry.failed = true; // the game decodes it itself and says what is wrong
       });
+    },
+    // The pages a scene is about to show, from the game's file system (its switch waits for
+    // them, app/web/downloads.cpp): how many are still decoding.
+    decodeAhead: function (paths) {
+      if (!browserDecodes) return 0;
+      var decoding = 0;
+      paths.forEach(function (path) {
+        if (!pictures.held[path]) {
+          var bytes = null;
+          try { bytes = Module.FS.readFile(path); } catch (e) { return; }
+          pictures.decode(path, bytes);
+        }
+        var entry = pictures.held[path];
+        if (!entry.bitmap && !entry.failed) ++decoding;
+      });
+      return decoding;
     },
     // Into the texture bound on gl: true when a bitmap of that size was there. Whatever the
     // answer, the page keeps no copy afterwards.
@@ -307,6 +326,18 @@
       if (ok) ++page.picturesUploaded;
       return ok ? 1 : 0;
     },
+  };
+  // A decoded page the game has not taken within ten seconds goes (a starting page the first
+  // screens never drew, a page it held already): if the game draws it later, it decodes the
+  // file itself.
+  pictures.dropUntaken = function () {
+    var now = performance.now();
+    Object.keys(pictures.held).forEach(function (path) {
+      var entry = pictures.held[path];
+      if (now - entry.at < 10000 || !(entry.bitmap || entry.failed)) return;
+      delete pictures.held[path];
+      if (entry.bitmap) entry.bitmap.close();
+    });
   };
   page.picturesUploaded = 0; // pages the game took from the browser's decoder
   page.decodedPictures = function () { return Object.keys(pictures.held); };
