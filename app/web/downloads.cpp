@@ -36,10 +36,14 @@ struct Plan {
     std::set<std::string> setPages;                        // decoded only when drawn
     std::map<std::string, std::vector<std::string>> files; // scene -> its later files
     std::map<std::string, std::string> pages; // scene -> its pages decoded ahead, one a line
+    std::map<std::string, int> decodeWaits;   // scene -> frames it has waited for them
 };
 
 // The files' share of a scene's readiness; decoding its pages is the rest.
 constexpr float kFilesShare = 0.95f;
+// A switch waits at most this many frames for the browser's decodes (half a second in real
+// time); then the game decodes what is not there yet itself.
+constexpr int kMaxDecodeWaitFrames = 30;
 
 bool present(const std::string& path) {
     struct stat st;
@@ -92,8 +96,12 @@ void follow(engine::Engine& engine, const char* assetsDir, bool decodeAhead) {
         }
         if (have < total) return kFilesShare * static_cast<float>(have) / static_cast<float>(total);
         auto pages = plan->pages.find(scene);
-        if (!decodeAhead || pages == plan->pages.end() || jsDecodeAhead(pages->second.c_str()) == 0)
+        if (!decodeAhead || pages == plan->pages.end()) return 1.0f;
+        int& waited = plan->decodeWaits[scene];
+        if (jsDecodeAhead(pages->second.c_str()) == 0 || ++waited > kMaxDecodeWaitFrames) {
+            waited = 0;
             return 1.0f;
+        }
         return kFilesShare;
     });
     engine.scenes().onActiveSceneChanged(

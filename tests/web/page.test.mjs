@@ -297,17 +297,24 @@ test("pages decoded by the browser draw the same pixels as the game's own decode
   assert.equal(differ, 0, `${differ} channel values differ`);
 });
 
-// In real time a scene switches in once the browser has decoded its pages; the game uploads
-// them as they are instead of stopping to decode them itself.
-test("the menu after the splash shows pages the browser decoded while the splash ran", async () => {
+// In real time a scene switches in once the browser has decoded its pages (the game then
+// uploads them as they are instead of stopping to decode them itself): the splash moves on
+// to the menu by itself, and the menu's pages the splash did not have were decoded first.
+test("the menu after the splash waits for the browser to decode its pages", async () => {
   await withBrowser({}, async ({ page }) => {
     await openGame(page, server.url, "?scene=GameSplash");
-    const atSplash = await page.evaluate(() => Module.page.picturesUploaded);
     await page.waitForFunction(() => JSON.parse(Module.drive('{"cmd":"scene"}')).scene === "menu",
       null, { timeout: 30000, polling: 50 });
-    await page.waitForTimeout(300);
-    const uploaded = await page.evaluate(() => Module.page.picturesUploaded);
-    assert.ok(uploaded >= atSplash + 2, `${atSplash} pages at the splash, ${uploaded} at the menu`);
+    const { ahead, plan } = await page.evaluate(async () => ({
+      ahead: Module.page.picturesDecodedAhead,
+      plan: await (await fetch("assets.json")).json(),
+    }));
+    const sets = new Set(plan.later.filter((f) => f.set).map((f) => f.path));
+    const pages = (scene) => plan.scenes[scene].files.filter((f) => f.endsWith(".png") && !sets.has(f));
+    const splash = new Set(pages("GameSplash"));
+    const expected = pages("menu").filter((f) => !splash.has(f)).map((f) => "/salon/assets/" + f);
+    assert.ok(expected.length > 0, "the menu has pages of its own");
+    for (const f of expected) assert.ok(ahead.includes(f), `${f} decoded ahead (${ahead.join(", ")})`);
   });
 });
 

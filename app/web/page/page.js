@@ -300,6 +300,7 @@
           var bytes = null;
           try { bytes = Module.FS.readFile(path); } catch (e) { return; }
           pictures.decode(path, bytes);
+          page.picturesDecodedAhead.push(path);
         }
         var entry = pictures.held[path];
         if (!entry.bitmap && !entry.failed) ++decoding;
@@ -340,6 +341,7 @@
     });
   };
   page.picturesUploaded = 0; // pages the game took from the browser's decoder
+  page.picturesDecodedAhead = []; // the paths decoded for scene switches, in order
   page.decodedPictures = function () { return Object.keys(pictures.held); };
 
   // ---- the later files ----
