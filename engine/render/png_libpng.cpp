@@ -275,17 +275,9 @@ void putBigEndian(std::vector<uint8_t>& out, uint32_t v) {
         out.push_back(static_cast<uint8_t>(v >> shift));
 }
 
-void putChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t size) {
-    putBigEndian(out, static_cast<uint32_t>(size));
-    const size_t at = out.size();
-    out.insert(out.end(), type, type + 4);
-    if (size) out.insert(out.end(), data, data + size);
-    putBigEndian(out,
-                 static_cast<uint32_t>(crc32(0, out.data() + at, static_cast<uInt>(size + 4))));
-}
-
-// One band of rows, SUB-filtered and deflated on its own (a raw deflate stream that ends on
-// a byte boundary, or finishes the image when it is the last band).
+// One band of rows, SUB-filtered row by row and deflated on its own: a raw deflate stream
+// that ends on a byte boundary, or finishes the image when it is the last band. Only the
+// compressed bytes are kept.
 struct Band {
     std::vector<uint8_t> deflated;
     uLong adler = 1;
@@ -295,30 +287,34 @@ struct Band {
 
 void deflateBand(const uint8_t* rgba, int w, int y0, int y1, bool last, Band& band) {
     const size_t row = static_cast<size_t>(w) * 4;
-    std::vector<uint8_t> filtered((row + 1) * static_cast<size_t>(y1 - y0));
-    uint8_t* out = filtered.data();
-    for (int y = y0; y < y1; ++y) {
-        const uint8_t* in = rgba + row * static_cast<size_t>(y);
-        *out++ = 1; // SUB: each byte less the one a pixel to its left
-        std::memcpy(out, in, 4);
-        for (size_t i = 4; i < row; ++i)
-            out[i] = static_cast<uint8_t>(in[i] - in[i - 4]);
-        out += row;
-    }
-    band.rawBytes = filtered.size();
-    band.adler = adler32(1, filtered.data(), static_cast<uInt>(filtered.size()));
+    std::vector<uint8_t> filtered(row + 1);
+    filtered[0] = 1; // SUB: each byte less the one a pixel to its left
     z_stream z{};
     // Level 1: screenshots are read back by tests and people, not shipped; speed over size.
     if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-    band.deflated.resize(deflateBound(&z, static_cast<uLong>(filtered.size())) + 16);
-    z.next_in = filtered.data();
-    z.avail_in = static_cast<uInt>(filtered.size());
-    z.next_out = band.deflated.data();
-    z.avail_out = static_cast<uInt>(band.deflated.size());
-    const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
-    const int status = deflate(&z, flush);
+    constexpr size_t kGrow = 64 * 1024;
+    size_t used = 0;
+    int status = Z_OK;
+    for (int y = y0; y < y1 && status == Z_OK; ++y) {
+        const uint8_t* in = rgba + row * static_cast<size_t>(y);
+        std::memcpy(&filtered[1], in, 4);
+        for (size_t i = 4; i < row; ++i)
+            filtered[1 + i] = static_cast<uint8_t>(in[i] - in[i - 4]);
+        band.adler = adler32(band.adler, filtered.data(), static_cast<uInt>(filtered.size()));
+        band.rawBytes += filtered.size();
+        z.next_in = filtered.data();
+        z.avail_in = static_cast<uInt>(filtered.size());
+        const int flush = y + 1 < y1 ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+        do {
+            if (band.deflated.size() - used < kGrow / 2) band.deflated.resize(used + kGrow);
+            z.next_out = band.deflated.data() + used;
+            z.avail_out = static_cast<uInt>(band.deflated.size() - used);
+            status = deflate(&z, flush);
+            used = band.deflated.size() - z.avail_out;
+        } while (status == Z_OK && (z.avail_in > 0 || (flush != Z_NO_FLUSH && z.avail_out == 0)));
+    }
     band.ok = (last ? status == Z_STREAM_END : status == Z_OK) && z.avail_in == 0;
-    band.deflated.resize(band.deflated.size() - z.avail_out);
+    band.deflated.resize(used);
     deflateEnd(&z);
 }
 
@@ -342,27 +338,53 @@ bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>&
     for (auto& r : running)
         r.wait();
 
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<uint8_t> header;
-    putBigEndian(header, static_cast<uint32_t>(w));
-    putBigEndian(header, static_cast<uint32_t>(h));
-    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA, deflate, adaptive, no interlace
-    putChunk(png, "IHDR", header.data(), header.size());
-    std::vector<uint8_t> data = {0x78, 0x01}; // zlib: deflate, 32K window, fastest
+    // The zlib stream: header, the bands one after the other, the checksum of all rows.
+    const uint8_t zlibHeader[2] = {0x78, 0x01}; // deflate, 32K window, fastest
     uLong adler = 1;
     for (const Band& b : parts) {
         if (!b.ok) return false;
-        data.insert(data.end(), b.deflated.begin(), b.deflated.end());
         adler = adler32_combine(adler, b.adler, static_cast<z_off_t>(b.rawBytes));
     }
-    putBigEndian(data, static_cast<uint32_t>(adler));
-    putChunk(png, "IDAT", data.data(), data.size());
-    putChunk(png, "IEND", nullptr, 0);
+    std::vector<uint8_t> trailer, header;
+    putBigEndian(trailer, static_cast<uint32_t>(adler));
+    putBigEndian(header, static_cast<uint32_t>(w));
+    putBigEndian(header, static_cast<uint32_t>(h));
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA, deflate, adaptive, no interlace
+    using Pieces = std::vector<std::pair<const uint8_t*, size_t>>;
+    Pieces idat = {{zlibHeader, sizeof zlibHeader}};
+    for (const Band& b : parts)
+        idat.emplace_back(b.deflated.data(), b.deflated.size());
+    idat.emplace_back(trailer.data(), trailer.size());
 
     File file(path, "wb");
     if (!file.f) return false;
-    return std::fwrite(png.data(), 1, png.size(), file.f) == png.size() &&
-           std::fflush(file.f) == 0 && !std::ferror(file.f);
+    bool ok = true;
+    auto put = [&](const uint8_t* data, size_t size) {
+        ok = ok && std::fwrite(data, 1, size, file.f) == size;
+    };
+    // A chunk, its pieces written as they are: length, type and data under one CRC.
+    auto chunk = [&](const char* type, const Pieces& pieces) {
+        size_t size = 0;
+        for (const auto& piece : pieces)
+            size += piece.second;
+        std::vector<uint8_t> head, tail;
+        putBigEndian(head, static_cast<uint32_t>(size));
+        head.insert(head.end(), type, type + 4);
+        put(head.data(), head.size());
+        uLong crc = crc32(0, head.data() + 4, 4);
+        for (const auto& [data, n] : pieces) {
+            put(data, n);
+            crc = crc32(crc, data, static_cast<uInt>(n));
+        }
+        putBigEndian(tail, static_cast<uint32_t>(crc));
+        put(tail.data(), tail.size());
+    };
+    const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    put(signature, sizeof signature);
+    chunk("IHDR", {{header.data(), header.size()}});
+    chunk("IDAT", idat);
+    chunk("IEND", {});
+    return ok && std::fflush(file.f) == 0 && !std::ferror(file.f);
 }
 
 } // namespace engine::render
