@@ -8,6 +8,8 @@ build/artifacts/screens/dressup_*.png.
 
 import json
 import os
+import shutil
+import tempfile
 import unittest
 
 from salon_driver import ROOT, Salon
@@ -329,11 +331,12 @@ if __name__ == "__main__":
 
 
 class DressedDrawCalls(unittest.TestCase):
-    """Every character in every wig, dressed in the mix of pages that costs most (the
-    studio's blush, crown and coloured hair beside the dress-up's eye shadow, dress,
-    earrings and lenses), mid-blink, on the tray with two locks: under 20 draw calls. The
-    character carried from the studio and the dress-up's own characters alike, and the
-    too-few-coins popup over it once per character. The state is set up, not played."""
+    """Every character dressed in the mix of pages that costs most (the studio's blush,
+    crown and coloured hair beside the dress-up's eye shadow, dress, earrings and lenses),
+    mid-blink, on the tray with two locks, then under the too-few-coins popup: under 20 draw
+    calls. The character carried from the studio and the dress-up's own characters alike.
+    The wigs share one page; each character wears the next one, so every wig is drawn on a
+    carried and on an own character. The state is set up, not played."""
 
     LIMIT = 20
 
@@ -343,32 +346,27 @@ class DressedDrawCalls(unittest.TestCase):
         g.screenshot(file=os.path.join(SCREENS, "dressup_calls_%s.png" % label))
         return g.stats()["drawCalls"]
 
-    def every_wig(self, g, label, root):
+    def dressed(self, g, label, root, wig):
         def dress(method, arg=0):
             g.call(path=D, component="DressUpObj", method=method, arg=arg)
-        dress("EyeShadowBtns")
-        dress("DressBtns")
-        dress("EaringsBtns")
-        dress("LensBtns")
+        for method in ("EyeShadowBtns", "DressBtns", "EaringsBtns", "LensBtns"):
+            dress(method)
+        dress("WigsBtns", wig)
         dress("MainGrids_Click", 2)  # the dresses: two locked items in sight
-        calls = {}
-        for wig in range(6):
-            dress("WigsBtns", wig)
-            key = "%s_wig%d" % (label, wig + 1)
-            calls[key] = self.draw_calls(g, key, root + "/Eyes/Lids")
-        dress("MainGrids_Click", 3)
+        key = "%s_wig%d" % (label, wig + 1)
+        calls = {key: self.draw_calls(g, key, root + "/Eyes/Lids")}
         g.call(path=CANVAS + "/CoinBar", component="CoinsHandlerObj", method="CoinBar_Click")
         g.step(frames=20)  # the popup grows in
-        calls[label + "_coin_offer"] = self.draw_calls(g, label + "_coin_offer",
-                                                       root + "/Eyes/Lids")
+        key += "_coin_offer"
+        calls[key] = self.draw_calls(g, key, root + "/Eyes/Lids")
         over = {k: v for k, v in calls.items() if v >= self.LIMIT}
         self.assertEqual(over, {}, "dressed frames at %d draw calls or more" % self.LIMIT)
         return calls
 
     def test_every_character_and_wig_stays_under_the_draw_call_budget(self):
-        import tempfile
         os.makedirs(SCREENS, exist_ok=True)
         data = tempfile.mkdtemp(prefix="salon-dressup-")
+        self.addCleanup(shutil.rmtree, data, True)
         calls = {}
         with Salon(data=data, seed=5) as g:
             for network in ("primary", "mediation"):  # no full-screen ad over the looks
@@ -377,6 +375,7 @@ class DressedDrawCalls(unittest.TestCase):
             g.prefs_set(key="PrivacyPolicy", value=1)
             g.wait(scene="menu", timeout=30)
             for n in range(1, 8):
+                wig = (n - 1) % 6
                 # Carried from the studio with a hair colour, the studio's crown and nose ring.
                 g.prefs_set(key="CharacterNumber", value=n)
                 g.prefs_set(key="HairNumber", value=2)
@@ -392,15 +391,16 @@ class DressedDrawCalls(unittest.TestCase):
                 g.call(path=studio, component="MakingManager", method="MakeUpScene")
                 g.wait(scene="MakeUp&DressUp")
                 g.step(seconds=0.5)
-                calls.update(self.every_wig(g, "carried%d" % n, front))
+                calls.update(self.dressed(g, "carried%d" % n, front, wig))
                 # The dress-up's own character n (the braided path's make-up).
                 g.call(path=D, component="DressUpObj", method="DestroyReadyBride")
                 g.set(component="DressUpObj", field="_enableCharacter", static=True, value=True)
                 g.load(scene="MakeUp&DressUp")
                 g.step(seconds=0.5)
-                calls.update(self.every_wig(g, "own%d" % n, D + "/World/Characters/%d" % n))
+                calls.update(self.dressed(g, "own%d" % n, D + "/World/Characters/%d" % n,
+                                          5 - wig))
             g.load(scene="4.DressUp")
             g.step(seconds=0.5)
-            calls.update(self.every_wig(g, "level", "Bride/Front"))
+            calls.update(self.dressed(g, "level", "Bride/Front", 3))
         with open(os.path.join(SCREENS, "dressup_calls.json"), "w") as f:
             json.dump(calls, f, indent=1, sort_keys=True)
