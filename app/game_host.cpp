@@ -158,13 +158,30 @@ void GameHost::pollWindow() {
 #endif
 }
 
+void GameHost::fillFrame(engine::draw::DrawList& list) const {
+    engine::draw::fill(engine_, list);
+    platform::adScreen().appendQuads(list, engine_.screenWidth(), engine_.screenHeight());
+    platform::device().appendToastQuads(list, engine_.screenWidth(), engine_.screenHeight());
+}
+
+std::vector<int> GameHost::drawnPages() const {
+    engine::draw::DrawList list;
+    fillFrame(list);
+    std::vector<int> pages;
+    const int count = static_cast<int>(engine::assets::catalogue().pages().size());
+    for (const auto* quads : {&list.maskShapes, &list.quads})
+        for (const engine::draw::Quad& q : *quads)
+            if (q.texture >= 0 && q.texture < count) pages.push_back(q.texture);
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    return pages;
+}
+
 void GameHost::draw() {
 #if SALON_HAVE_RENDER
     if (!frame_) return;
     engine::draw::DrawList list;
-    engine::draw::fill(engine_, list);
-    platform::adScreen().appendQuads(list, engine_.screenWidth(), engine_.screenHeight());
-    platform::device().appendToastQuads(list, engine_.screenWidth(), engine_.screenHeight());
+    fillFrame(list);
     frame_->setScreenSize(engine_.screenWidth(), engine_.screenHeight());
     frame_->render(list);
     if (!headless_) frame_->present();
@@ -175,9 +192,11 @@ std::string GameHost::ensureOffscreen() {
 #if SALON_HAVE_RENDER
     if (headless_ && !frame_) {
         // Headless frames are not drawn; the first picture asked for brings up an
-        // off-screen surface.
-        // The pages decode on worker threads while the context comes up.
-        engine::render::pageDecodes().start(scenePages());
+        // off-screen surface. The pages this picture shows decode on worker threads while
+        // the context comes up; the scene's others (popups) only once it is up
+        // (followScene()), so they do not slow the GL driver's load, which is the longest
+        // step before a first picture.
+        engine::render::pageDecodes().startDrawn(drawnPages());
         engine::render::FrameOptions options;
         options.headless = true;
         options.screenWidth = engine_.screenWidth();

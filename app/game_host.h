@@ -51,8 +51,10 @@ private:
     void pollWindow();
     void draw();
     std::vector<int> scenePages() const; // the atlas pages the active scene names
-    void followScene();                  // after a scene load: hold just its pages
-    std::string ensureOffscreen();       // headless: the surface pictures are drawn on
+    std::vector<int> drawnPages() const; // the atlas pages the frame as it stands would draw
+    void fillFrame(engine::draw::DrawList& list) const; // what a frame draws now
+    void followScene();                                 // after a scene load: hold just its pages
+    std::string ensureOffscreen(); // headless: the surface pictures are drawn on
     std::string readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
     // Off-screen pictures of parts of the world (engine/draw/snapshot.h).
     std::string paint(const engine::draw::DrawList& list, int width, int height,
