@@ -60,6 +60,9 @@ std::string streamPage(const std::string& path, PixelFormat format, bool premult
 // of that file at that size: the caller decodes the file. The platform's copy is gone after
 // the call either way. Natively always false.
 bool uploadPlatformDecoded(const std::string& path, PixelFormat format, int width, int height);
+// The texture a platform-decoded page went into is gone (the platform decodes the file again
+// when a scene about to show it asks). Natively nothing.
+void platformDecodedReleased(const std::string& path);
 
 // Runs a decode on one of a few decode workers where the build has threads; the browser
 // build, which has none, decodes when the result is asked for. runOnDecodeWorker() does the

@@ -193,6 +193,7 @@ std::string streamPage(const std::string& path, PixelFormat format, bool premult
 }
 
 bool uploadPlatformDecoded(const std::string&, PixelFormat, int, int) { return false; }
+void platformDecodedReleased(const std::string&) {}
 
 namespace {
 

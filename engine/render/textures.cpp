@@ -90,14 +90,17 @@ PageDecodes& pageDecodes() {
 Textures::~Textures() { release(); }
 
 void Textures::release() {
-    for (auto& [id, e] : textures_)
+    for (auto& [id, e] : textures_) {
         glDeleteTextures(1, &e.tex);
+        if (!e.platformPath.empty()) platformDecodedReleased(e.platformPath);
+    }
     textures_.clear();
     bytes_ = 0;
 }
 
 void Textures::drop(std::map<int, Entry>::iterator it) {
     glDeleteTextures(1, &it->second.tex);
+    if (!it->second.platformPath.empty()) platformDecodedReleased(it->second.platformPath);
     dropped_ = true;
     bytes_ -= it->second.bytes;
     textures_.erase(it);
@@ -207,6 +210,7 @@ bool Textures::uploadDecoded(int id, const assets::PageInfo& info, Entry& out) {
     bytes_ += e.bytes;
     e.evictable = true;
     e.setPage = isSetPage(id);
+    e.platformPath = info.path;
     pageDecodes().forget(id);
     out = e;
     return true;

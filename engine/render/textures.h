@@ -93,8 +93,9 @@ private:
         unsigned tex = 0;
         size_t bytes = 0;
         long long lastUsed = 0;
-        bool evictable = false; // a catalogue page, loadable again
-        bool setPage = false;   // released when not drawn for kIdleSetFrames
+        bool evictable = false;   // a catalogue page, loadable again
+        bool setPage = false;     // released when not drawn for kIdleSetFrames
+        std::string platformPath; // the file, where the platform decoded it (see png.h)
     };
     Entry upload(int w, int h, const uint8_t* data, unsigned format, unsigned type, size_t bytes);
     Entry uploadPage(int id, PagePixels& pixels);

@@ -278,6 +278,7 @@
   var pictures = {
     // file system path -> {at, bitmap once decoded, failed when it did not decode}
     held: {},
+    shown: {}, // file system path -> true while the game holds the texture made from it
     decode: function (path, bytes) {
       if (!browserDecodes) return Promise.resolve();
       var entry = { at: performance.now() };
@@ -296,6 +297,7 @@
       if (!browserDecodes) return 0;
       var decoding = 0;
       paths.forEach(function (path) {
+        if (pictures.shown[path]) return; // on screen already
         if (!pictures.held[path]) {
           var bytes = null;
           try { bytes = Module.FS.readFile(path); } catch (e) { return; }
@@ -324,9 +326,13 @@
         ok = gl.getError() === gl.NO_ERROR;
       }
       bitmap.close();
-      if (ok) ++page.picturesUploaded;
+      if (ok) {
+        ++page.picturesUploaded;
+        pictures.shown[path] = true;
+      }
       return ok ? 1 : 0;
     },
+    released: function (path) { delete pictures.shown[path]; },
   };
   // A decoded page the game has not taken within ten seconds goes (a starting page the first
   // screens never drew, a page it held already): if the game draws it later, it decodes the

@@ -82,7 +82,13 @@ EM_JS(int, jsUploadDecoded, (const char* path, int rgb565, int width, int height
     return pictures ? pictures.upload(GLctx, UTF8ToString(path), !!rgb565, width, height) : 0;
 });
 
+EM_JS(void, jsDecodedReleased, (const char* path), {
+    if (Module.pictures) Module.pictures.released(UTF8ToString(path));
+});
+
 } // namespace
+
+void platformDecodedReleased(const std::string& path) { jsDecodedReleased(path.c_str()); }
 
 bool uploadPlatformDecoded(const std::string& path, PixelFormat format, int width, int height) {
     return jsUploadDecoded(path.c_str(), format == PixelFormat::Rgb565, width, height) != 0;
