@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "engine/assets/catalogue.h"
 #include "engine/assets/font.h"
@@ -193,9 +194,9 @@ std::string GameHost::ensureOffscreen() {
     if (headless_ && !frame_) {
         // Headless frames are not drawn; the first picture asked for brings up an
         // off-screen surface. The pages this picture shows decode on worker threads while
-        // the context comes up; the scene's others (popups) only once it is up
-        // (followScene()), so they do not slow the GL driver's load, which is the longest
-        // step before a first picture.
+        // the context comes up; the scene's others (popups) only once the picture is taken
+        // (afterFirstPicture()), so they compete neither with the GL driver's load, the
+        // longest step before it, nor with its drawing and writing.
         engine::render::pageDecodes().startDrawn(drawnPages());
         engine::render::FrameOptions options;
         options.headless = true;
@@ -204,12 +205,17 @@ std::string GameHost::ensureOffscreen() {
         std::string error;
         frame_ = engine::render::Frame::create(options, &error);
         if (!frame_) return "screenshot cannot draw: " + error;
-        followScene();
+        scenePagesPending_ = true;
     }
     return "";
 #else
     return "screenshot needs the renderer, which this build does not have";
 #endif
+}
+
+void GameHost::afterFirstPicture() {
+    if (!std::exchange(scenePagesPending_, false)) return;
+    followScene();
 }
 
 std::string GameHost::screenshot(const std::string& file, int& width, int& height) {
@@ -218,7 +224,9 @@ std::string GameHost::screenshot(const std::string& file, int& width, int& heigh
     // The frame as it stands now (windowed: the one on screen, drawn again for the read).
     if (headless_) draw();
     std::string error;
-    if (!frame_->screenshot(file, &width, &height, &error)) return "screenshot: " + error;
+    const bool written = frame_->screenshot(file, &width, &height, &error);
+    afterFirstPicture();
+    if (!written) return "screenshot: " + error;
     return "";
 #else
     (void)file;
@@ -232,7 +240,9 @@ std::string GameHost::readFrame(std::vector<uint8_t>& rgba, int& width, int& hei
 #if SALON_HAVE_RENDER
     if (std::string why = ensureOffscreen(); !why.empty()) return why;
     if (headless_) draw();
-    if (!frame_->capture(rgba, width, height)) return "no frame has been drawn yet";
+    const bool captured = frame_->capture(rgba, width, height);
+    afterFirstPicture();
+    if (!captured) return "no frame has been drawn yet";
     return "";
 #else
     (void)rgba;
@@ -246,7 +256,9 @@ std::string GameHost::paint(const engine::draw::DrawList& list, int width, int h
                             std::vector<uint8_t>& rgba) {
 #if SALON_HAVE_RENDER
     if (std::string why = ensureOffscreen(); !why.empty()) return why;
-    return frame_->paint(list, width, height, rgba);
+    std::string why = frame_->paint(list, width, height, rgba);
+    afterFirstPicture();
+    return why;
 #else
     (void)list;
     (void)width;

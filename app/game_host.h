@@ -54,6 +54,7 @@ private:
     std::vector<int> drawnPages() const; // the atlas pages the frame as it stands would draw
     void fillFrame(engine::draw::DrawList& list) const; // what a frame draws now
     void followScene();                                 // after a scene load: hold just its pages
+    void afterFirstPicture();      // headless: the scene's other pages once the first is taken
     std::string ensureOffscreen(); // headless: the surface pictures are drawn on
     std::string readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
     // Off-screen pictures of parts of the world (engine/draw/snapshot.h).
@@ -69,8 +70,9 @@ private:
     std::chrono::steady_clock::time_point last_;
     Recorder* recorder_ = nullptr;
     std::function<float()> stepSource_;
-    std::future<void> fontBaked_; // the font bakes ahead of the first frame
-    bool driverLoading_ = false;  // headless: the GL driver loads ahead of a first picture
+    std::future<void> fontBaked_;    // the font bakes ahead of the first frame
+    bool driverLoading_ = false;     // headless: the GL driver loads ahead of a first picture
+    bool scenePagesPending_ = false; // headless: the first picture holds only what it shows
 };
 
 } // namespace app
