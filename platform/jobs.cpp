@@ -1,6 +1,7 @@
 #include "platform/jobs.h"
 
 #include <algorithm>
+#include <chrono>
 #ifndef __EMSCRIPTEN__
 #include <pthread.h>
 #include <sched.h>
@@ -153,6 +154,7 @@ void finish(const std::shared_ptr<State>& state) {
 void deliver() {
     Hub& h = hub();
     bool started = false;
+    std::chrono::steady_clock::duration waited{};
     std::vector<std::shared_ptr<State>> now;
     {
         std::unique_lock l(h.m);
@@ -181,7 +183,9 @@ void deliver() {
         if (h.deterministic && !allDone()) {
             if (started) h.work.notify_all();
             started = false;
+            const auto from = std::chrono::steady_clock::now();
             h.finished.wait(l, allDone);
+            waited = std::chrono::steady_clock::now() - from;
         }
 #endif
         if (!h.tracked.empty()) {
@@ -200,6 +204,9 @@ void deliver() {
     }
     // Woken once this thread is out of the lock, so a worker never waits for it.
     if (started) h.work.notify_all();
+    // The work ran beside the frame, as it does in real time; only the wait is the stepping's.
+    if (auto* e = engine::Engine::currentOrNull(); e && waited.count() > 0)
+        e->addWaitMicros(std::chrono::duration<double, std::micro>(waited).count());
     // Outside the lock: a continuation may start jobs of its own.
     for (auto& s : now) {
         if (s->cancelled || !s->then) continue;

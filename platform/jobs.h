@@ -14,7 +14,8 @@
 // runs (headless and tests) the delivery point starts what the frame posted and waits for
 // every job in flight, so a job started in one frame is done in the next whatever the
 // machine's speed; work that waits on the outside (a request) must therefore end within its
-// own time-out. Dropping or cancelling a Job throws its result away; work that takes long
+// own time-out. That wait is the stepping's, not the frame's: it is left out of the frame's
+// measured cost (Engine::addWaitMicros), as a real-time frame never waits. Dropping or cancelling a Job throws its result away; work that takes long
 // asks cancelled() to stop early. The browser has no worker threads: there the work runs on
 // the main thread at the delivery point, and outside completions (fetch) arrive between
 // frames.

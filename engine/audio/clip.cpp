@@ -390,22 +390,69 @@ bool decodeOgg(const uint8_t* data, size_t size, Clip& out, std::string* error) 
     return true;
 }
 
-bool loadClip(const std::string& path, Clip& out, std::string* error) {
-    out = Clip();
+bool oggSeconds(const uint8_t* data, size_t size, double& seconds, std::string* error) {
+    seconds = 0;
+    if (size > 0x7fffffff) return fail(error, "file too large");
+    std::string problem = checkOggPages(data, size);
+    if (problem.empty()) problem = checkComments(packet(data, size, 1));
+    if (problem.empty()) problem = checkCodebooks(packet(data, size, 2));
+    if (!problem.empty()) return fail(error, problem);
+    // The identification header: "\x01vorbis", version, channels, sample rate.
+    const std::vector<uint8_t> id = packet(data, size, 0);
+    if (id.size() < 30 || id[0] != 1 || std::memcmp(id.data() + 1, "vorbis", 6) != 0)
+        return fail(error, "stb_vorbis cannot decode it (a header of the wrong kind)");
+    const int channels = id[11];
+    const uint32_t rate = le32(id.data() + 12);
+    if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000)
+        return fail(error, "unsupported channel count or sample rate");
+    const uint64_t total = lastGranule(data, size);
+    if (total > static_cast<uint64_t>(rate) * 600)
+        return fail(error, "it says it runs for more than ten minutes");
+    seconds = static_cast<double>(total) / rate;
+    return true;
+}
+
+namespace {
+bool readClipFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return fail(error, "cannot open the file");
     const std::streamoff size = in.tellg();
     if (size < 0 || size > (32 << 20)) return fail(error, "the file is larger than 32 MB");
     in.seekg(0);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    bytes.resize(static_cast<size_t>(size));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
         return fail(error, "cannot read the file");
     if (bytes.empty()) return fail(error, "the file is empty");
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
-        return decodeOgg(bytes.data(), bytes.size(), out, error);
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0)
-        return decodeWav(bytes.data(), bytes.size(), out, error);
+    return true;
+}
+bool isOgg(const std::vector<uint8_t>& b) {
+    return b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0;
+}
+bool isWav(const std::vector<uint8_t>& b) {
+    return b.size() >= 4 && std::memcmp(b.data(), "RIFF", 4) == 0;
+}
+} // namespace
+
+bool loadClip(const std::string& path, Clip& out, std::string* error) {
+    out = Clip();
+    std::vector<uint8_t> bytes;
+    if (!readClipFile(path, bytes, error)) return false;
+    if (isOgg(bytes)) return decodeOgg(bytes.data(), bytes.size(), out, error);
+    if (isWav(bytes)) return decodeWav(bytes.data(), bytes.size(), out, error);
     return fail(error, "it is neither an Ogg Vorbis nor a WAV file");
+}
+
+bool clipSeconds(const std::string& path, double& seconds, std::string* error) {
+    seconds = 0;
+    std::vector<uint8_t> bytes;
+    if (!readClipFile(path, bytes, error)) return false;
+    if (isOgg(bytes)) return oggSeconds(bytes.data(), bytes.size(), seconds, error);
+    Clip wav;
+    if (isWav(bytes) && decodeWav(bytes.data(), bytes.size(), wav, error)) {
+        seconds = wav.seconds();
+        return true;
+    }
+    return isWav(bytes) ? false : fail(error, "it is neither an Ogg Vorbis nor a WAV file");
 }
 
 } // namespace engine::audio

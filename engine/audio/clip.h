@@ -24,5 +24,10 @@ bool decodeOgg(const uint8_t* data, size_t size, Clip& out, std::string* error =
 std::string checkOggPages(const uint8_t* data, size_t size);
 // Reads a file and decodes it by its contents ("RIFF" or "OggS").
 bool loadClip(const std::string& path, Clip& out, std::string* error = nullptr);
+// A clip's length without decoding its audio: the checks decodeOgg makes before it decodes
+// (every page's checksum covers every byte, so damage anywhere is found), then the length
+// the stream states. Microseconds where a decode takes milliseconds.
+bool oggSeconds(const uint8_t* data, size_t size, double& seconds, std::string* error = nullptr);
+bool clipSeconds(const std::string& path, double& seconds, std::string* error = nullptr);
 
 } // namespace engine::audio

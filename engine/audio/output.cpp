@@ -69,11 +69,9 @@ double Recorder::clipSeconds(const std::string& clip) {
     if (it != lengths_.end()) return it->second;
     double seconds = 0; // no file: silent, ends at once
     if (auto* info = assets::catalogue().clip(clip)) {
-        Clip decoded;
+        // Its length and the checks of its file; playing() needs no samples.
         std::string why;
-        if (loadClip(info->path, decoded, &why))
-            seconds = decoded.seconds();
-        else
+        if (!audio::clipSeconds(info->path, seconds, &why))
             log::warn("content error: sound \"" + clip + "\" (" + info->path +
                       ") cannot be played: " + why);
     }

@@ -78,6 +78,7 @@ void Engine::step(float dt) {
     Engine* outer = g_current;
     g_current = this;
     const auto t0 = Clock::now();
+    waitMicros_ = 0;
     if (dt < 0) dt = 0;
     time_.unscaledDeltaTime = dt;
     time_.unscaledTime += dt;
@@ -105,7 +106,9 @@ void Engine::step(float dt) {
     scenes_->afterFrame();
     runHooks(Stage::AfterScene);
     const auto t3 = Clock::now();
-    lastUpdateMicros_ = std::chrono::duration<double, std::micro>((t1 - t0) + (t3 - t2)).count();
+    lastUpdateMicros_ =
+        std::max(0.0, std::chrono::duration<double, std::micro>((t1 - t0) + (t3 - t2)).count() -
+                          waitMicros_);
     // Stepped runs hold the frame's saved values on disk before the step returns; a real-time
     // frame never waits for its write, so the wait is not the frame's cost.
     prefs_.settle();

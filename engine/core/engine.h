@@ -107,7 +107,11 @@ public:
     size_t componentCount() const;
     size_t coroutineCount() const;
     size_t delayedCallCount() const;
+    // The last frame's own work without drawing. A stepped run's frame also waits for the
+    // background work it handed off (jobs, the store's writer), which a real-time frame never
+    // does: whoever waits reports it with addWaitMicros and it is left out.
     double lastUpdateMicros() const { return lastUpdateMicros_; }
+    void addWaitMicros(double micros) { waitMicros_ += micros; }
 
     // Logs a content error caught at a component call's boundary:
     // "content error: scene S, object P, component C, method M: what".
@@ -168,7 +172,7 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
     std::vector<System*> systemOrder_;
     bool paused_ = false, quitRequested_ = false;
-    double lastUpdateMicros_ = 0;
+    double lastUpdateMicros_ = 0, waitMicros_ = 0;
     Engine* previous_ = nullptr;
 };
 

@@ -187,6 +187,7 @@ bool Prefs::write(const std::map<std::string, Stored>& copy) {
 void Prefs::save() {
     if (!file_.empty()) writer_.hand([this, copy = values_] { return write(copy); });
     dirty_ = false;
+    saved_ = true;
 }
 
 void Prefs::settle() {
@@ -194,7 +195,9 @@ void Prefs::settle() {
 }
 
 bool Prefs::flush() {
-    save();
+    // Values already handed over (a pause with nothing new) need no second write, only the
+    // one in flight.
+    if (dirty() || !saved_) save();
     return file_.empty() || writer_.wait();
 }
 

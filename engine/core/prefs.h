@@ -61,6 +61,7 @@ private:
     std::map<std::string, Stored> values_;
     bool dirty_ = false;
     bool deterministic_ = true;
+    bool saved_ = false;        // a copy went to the writer
     bool writeFailing_ = false; // the writer's own: failures are logged once per run of them
     BackgroundWriter writer_;   // last: it finishes its write before the fields it reads go
 };

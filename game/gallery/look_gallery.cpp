@@ -9,6 +9,7 @@
 #include "game/shell/ads_call.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/jobs.h"
 #include "platform/picture.h"
 #include "platform/platform.h"
 
@@ -135,11 +136,21 @@ engine::Task LookKeeper::Keep(std::vector<engine::Ref<engine::GameObject>> roots
         engine::log::warn("Gallery: the look is not kept (" + shot->error + ")");
         co_return;
     }
-    const std::vector<uint8_t> png =
-        platform::encodePng(shot->rgba.data(), shot->width, shot->height, 4);
-    std::string why;
-    saved = gallery::save(png, &why);
-    if (saved.empty()) engine::log::warn("Gallery: the look is not kept (" + why + ")");
+    // Encoding and the gallery's files are a worker's: the show goes on meanwhile.
+    struct Kept {
+        std::string file, why;
+    };
+    auto keep = platform::runJob(platform::Lane::Files, [shot] {
+        Kept kept;
+        const std::vector<uint8_t> png =
+            platform::encodePng(shot->rgba.data(), shot->width, shot->height, 4);
+        kept.file = gallery::save(png, &kept.why);
+        return kept;
+    });
+    co_await engine::waitUntil([&keep] { return keep.done(); });
+    saved = keep.result().file;
+    if (saved.empty())
+        engine::log::warn("Gallery: the look is not kept (" + keep.result().why + ")");
 }
 
 SALON_REFLECT(LookKeeper, r) {

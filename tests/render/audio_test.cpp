@@ -178,6 +178,12 @@ TEST(Clip, DamagedOggFilesAreRefusedWithAReason) {
         EXPECT_FALSE(decodeOgg(c.bytes.data(), c.bytes.size(), clip, &why));
         EXPECT_NE(why.find(c.why), std::string::npos) << why;
         EXPECT_EQ(why.find('\n'), std::string::npos);
+        // The length reader (the headless output's) refuses the same files for the same reason.
+        double seconds = -1;
+        std::string lengthWhy;
+        EXPECT_FALSE(oggSeconds(c.bytes.data(), c.bytes.size(), seconds, &lengthWhy));
+        EXPECT_EQ(lengthWhy, why);
+        EXPECT_EQ(seconds, 0.0);
     }
 }
 
@@ -189,6 +195,10 @@ TEST(Clip, OggFixtureDecodesWithStbVorbis) {
     EXPECT_EQ(c.channels, 1);
     EXPECT_EQ(c.sampleRate, 22050);
     EXPECT_NEAR(c.seconds(), 0.25, 0.01);
+    double seconds = 0;
+    ASSERT_TRUE(clipSeconds(std::string(SALON_TEST_DIR) + "/render/fixtures/beep.ogg", seconds));
+    EXPECT_EQ(seconds, c.seconds()) << "the stated length is the decoded one";
+    EXPECT_FALSE(clipSeconds("/nonexistent.ogg", seconds, &why));
     int16_t peak = 0;
     for (int16_t s : c.samples)
         peak = std::max<int16_t>(peak, s);

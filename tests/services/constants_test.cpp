@@ -39,7 +39,8 @@ TEST_F(Constants, AcceptPolicyReachesTheDiskAtOnce) {
     config.dataDir = dir.string();
     engine_ = std::make_unique<engine::Engine>(config);
     AdConstants::AcceptPolicy();
-    EXPECT_FALSE(eng().prefs().dirty()) << "flushed, not left for the end of the frame";
+    EXPECT_FALSE(eng().prefs().dirty()) << "handed to the writer, not left for the frame's end";
+    eng().prefs().settle();
     engine::Prefs reread(dir.string());
     EXPECT_EQ(reread.getInt(game::keys::PrivacyPolicy), 1);
     engine_.reset();

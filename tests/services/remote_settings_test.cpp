@@ -59,7 +59,7 @@ TEST_F(Settings, LoadTable) {
         EXPECT_EQ(s.AdmobPings, c.pings);
         EXPECT_EQ(saved(), c.keptStored ? *c.stored : packaged);
         if (!c.keptStored) {
-            EXPECT_FALSE(eng().prefs().dirty()) << "the packaged copy is flushed at once";
+            EXPECT_FALSE(eng().prefs().dirty()) << "the packaged copy goes to the writer at once";
         }
         // One line, without the JSON.
         const auto loaded = logLines("Loaded RemoteSettings: ");

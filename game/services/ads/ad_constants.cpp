@@ -30,7 +30,7 @@ bool AdConstants::PolicyAccepted() { return engine::prefs().getInt(keys::Privacy
 
 void AdConstants::AcceptPolicy() {
     engine::prefs().setInt(keys::PrivacyPolicy, 1);
-    engine::prefs().flush();
+    engine::prefs().save();
 }
 
 bool AdConstants::ShowAppOpenAfterwards() {

@@ -129,12 +129,12 @@ void AdsRemoteSettings::Load() {
                                                  "RemoteConfig Parse : " + error);
             *this = *packaged_;
             prefs.setString(keys::AdsSettingsKey, packaged_->ToJson());
-            prefs.flush();
+            prefs.save();
             from = "the packaged values, over a saved copy that did not parse";
         }
     } else {
         prefs.setString(keys::AdsSettingsKey, packaged_->ToJson());
-        prefs.flush();
+        prefs.save();
         from = "the packaged values, saved";
     }
     engine::log::info("Loaded RemoteSettings: " + from + " (" +
@@ -151,7 +151,7 @@ void AdsRemoteSettings::Save(const std::string& json) {
                           " from the remote configuration");
     auto& prefs = engine::prefs();
     prefs.setString(keys::AdsSettingsKey, json);
-    prefs.flush();
+    prefs.save();
     Load();
 }
 
