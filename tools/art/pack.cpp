@@ -354,18 +354,55 @@ int main(int argc, char** argv) {
         std::string folder, set;
         bool rgb565 = false;
     };
-    // Packs as many candidates as fit into one page; returns those that did not fit.
+    // Packs as many candidates as fit into one page; returns those that did not fit. The page
+    // is as small as the pictures allow: of the square areas from their own area up to the
+    // largest page that hold them all, the one whose packing covers the fewest pixels
+    // (packing straight into the largest page lays them out in a long strip: pages up to
+    // twice the pixels to decode and upload). What fills more than one page fills the
+    // largest pages.
     auto packPage = [&](Page& page, const std::vector<size_t>& candidates) {
-        std::vector<stbrp_node> nodes(static_cast<size_t>(maxPage));
-        stbrp_context ctx;
-        stbrp_init_target(&ctx, maxPage, maxPage, nodes.data(), static_cast<int>(nodes.size()));
         std::vector<stbrp_rect> rects(candidates.size());
+        long long area = 0;
+        int side = 1;
         for (size_t i = 0; i < candidates.size(); ++i) {
             rects[i].id = static_cast<int>(candidates[i]);
             rects[i].w = sprites[candidates[i]].w + 2 * kPad;
             rects[i].h = sprites[candidates[i]].h + 2 * kPad;
+            area += static_cast<long long>(rects[i].w) * rects[i].h;
+            side = std::max({side, static_cast<int>(rects[i].w), static_cast<int>(rects[i].h)});
         }
-        stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()));
+        std::vector<stbrp_node> nodes(static_cast<size_t>(maxPage));
+        // True when every candidate fits a target x target square; `covered` the pixels of
+        // the packing's bounds.
+        auto pack = [&](int target, long long& covered) {
+            stbrp_context ctx;
+            stbrp_init_target(&ctx, target, target, nodes.data(), static_cast<int>(nodes.size()));
+            stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()));
+            int w = 0, h = 0;
+            bool all = true;
+            for (const stbrp_rect& r : rects) {
+                all = all && r.was_packed;
+                if (r.was_packed) {
+                    w = std::max(w, r.x + r.w);
+                    h = std::max(h, r.y + r.h);
+                }
+            }
+            covered = static_cast<long long>(w) * h;
+            return all;
+        };
+        const int first = std::min(
+            maxPage,
+            std::max(side, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area))))));
+        int best = maxPage;
+        long long bestCovered = -1, covered = 0;
+        for (int target = first;; target = std::min(maxPage, target + 32)) {
+            if (pack(target, covered) && (bestCovered < 0 || covered < bestCovered)) {
+                best = target;
+                bestCovered = covered;
+            }
+            if (target == maxPage) break;
+        }
+        pack(best, covered);
         std::vector<size_t> rest;
         for (const stbrp_rect& r : rects) {
             const auto id = static_cast<size_t>(r.id);
