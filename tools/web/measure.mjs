@@ -4,7 +4,8 @@
 //   ./run web --no-serve && (cd tests/web && npm ci) && node tools/web/measure.mjs [--loads N]
 //
 // Prints and writes build/web/measurements.json:
-//   download   bytes on the wire for the game's page (the server compresses), per file
+//   download   bytes on the wire for the game's page (the server sends the build's brotli
+//              copies where Chromium accepts br, else gzip), per file
 //   firstFrame navigation start -> the first frame drawn on the canvas, ms (median of N loads)
 //   menu       navigation start -> the menu running and answering (opened on "menu"), ms
 //   busyFrame  the work of one real-time frame (step and draw) of the busy fixture scene, ms
