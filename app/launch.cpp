@@ -41,6 +41,7 @@ bool launch(const LaunchOptions& options, Game& game, std::string* error) {
     engine::Engine& eng = *game.engine;
     // A window's frames never wait for the store's writes; stepped runs do, after each frame.
     eng.prefs().setDeterministic(options.headless);
+    eng.prefs().startWriter();
     platform::configure({options.config.contentDir, options.config.dataDir, options.headless});
     connectEvents(eng);
 #if SALON_HAVE_RENDER

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <vector>
 
@@ -67,7 +68,14 @@ void SimThread::deliverDue(double now) {
     target_ = now;
     uint64_t ticket = ++requested_;
     wake_.notify_one();
+    const auto from = std::chrono::steady_clock::now();
     served_.wait(l, [&] { return done_ >= ticket || stop_; });
+    // The simulated device's own work, which a real SDK does beside the frame: the frame
+    // waits for it only so that runs repeat, and the wait is not the frame's cost.
+    if (auto* e = engine::Engine::currentOrNull())
+        e->addWaitMicros(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - from)
+                .count());
 }
 #endif
 

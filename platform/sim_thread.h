@@ -4,7 +4,9 @@
 // due time. Once per frame, before the main-thread queue drains, the frame loop calls
 // frameSync::deliverDue(now): every registered worker runs all its jobs due by `now`, in due
 // order, on its own thread, and only then lets the main thread go on. Stepped runs are thus
-// deterministic while the callbacks still cross threads, as a real SDK's do.
+// deterministic while the callbacks still cross threads, as a real SDK's do. The main
+// thread's wait is reported to the engine as a wait (Engine::addWaitMicros): it is the
+// simulated device's work, which a real SDK does beside the frame.
 #pragma once
 #include <condition_variable>
 #include <cstdint>

@@ -24,6 +24,12 @@ BackgroundWriter::~BackgroundWriter() {
     if (thread_.joinable()) thread_.join();
 }
 
+void BackgroundWriter::start() {
+    if (!kThreaded) return;
+    std::lock_guard g(m_);
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+}
+
 void BackgroundWriter::hand(Write write) {
     if (!kThreaded) {
         const bool ok = write();

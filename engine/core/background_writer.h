@@ -28,6 +28,8 @@ public:
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
+    // The thread, ahead of the first write (which starts it otherwise), outside any frame.
+    void start();
     void hand(Write write);
     // Waits until every write handed so far has run or been replaced; true when the newest
     // one succeeded (also when nothing was ever handed).

@@ -149,27 +149,43 @@ void Engine::runHooks(Stage stage) {
 }
 
 void Engine::rebuildOrder() {
-    ordered_.clear();
-    std::vector<Component*> all;
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
-        for (auto& c : o.components_)
-            all.push_back(c.get());
-        for (auto& ch : o.children_)
-            walk(*ch);
+    // Every component in hierarchy order, then stably by execution order. A washing or a
+    // braid frame that adds or drops objects rebuilds this, so the type of each component
+    // is read once here, not at every comparison of the sort.
+    struct Entry {
+        int order;
+        Component* c;
+        const TypeInfo* type;
+    };
+    std::vector<Entry> all;
+    all.reserve(ordered_.size() + 16);
+    std::vector<GameObject*> stack;
+    auto walkFrom = [&](GameObject& root) {
+        stack.push_back(&root);
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            for (auto& c : o->components_) {
+                const TypeInfo& t = c->type();
+                all.push_back({t.executionOrder, c.get(), &t});
+            }
+            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+                stack.push_back(it->get());
+        }
     };
     for (auto& r : sceneRoots_)
-        walk(*r);
+        walkFrom(*r);
     for (auto& r : persistentRoots_)
-        walk(*r);
-    std::stable_sort(all.begin(), all.end(), [](Component* a, Component* b) {
-        return a->type().executionOrder < b->type().executionOrder;
-    });
-    ordered_ = std::move(all);
+        walkFrom(*r);
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    ordered_.clear();
     updaters_.clear();
     lateUpdaters_.clear();
-    for (auto* c : ordered_) {
-        if (c->type().hasUpdate) updaters_.push_back(c);
-        if (c->type().hasLateUpdate) lateUpdaters_.push_back(c);
+    for (const Entry& e : all) {
+        ordered_.push_back(e.c);
+        if (e.type->hasUpdate) updaters_.push_back(e.c);
+        if (e.type->hasLateUpdate) lateUpdaters_.push_back(e.c);
     }
     structureDirty_ = false;
 }

@@ -51,6 +51,10 @@ public:
     const std::string& filePath() const { return file_; }
     // Off for the real-time game, whose frames never wait for the writer.
     void setDeterministic(bool on) { deterministic_ = on; }
+    // Starts the writer's thread at launch rather than in the frame of the first change.
+    void startWriter() {
+        if (!file_.empty()) writer_.start();
+    }
 
     static constexpr const char* kFileName = "prefs.json";
 

@@ -106,6 +106,9 @@ TEST_F(StoreWriter, WritesHandedWhileOneRunsCollapseIntoTheNewest) {
 
 TEST_F(StoreWriter, WaitReturnsOnlyOnceTheNewestWriteHasRun) {
     BackgroundWriter writer;
+    writer.start(); // at launch: the thread waits for work
+    EXPECT_TRUE(writer.idle());
+    EXPECT_TRUE(writer.wait()) << "nothing handed, nothing to wait for";
     Gate release;
     std::atomic<bool> written{false};
     writer.hand([&] {
