@@ -4,17 +4,17 @@
 
 #include <climits>
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/core/prefs.h"
+#include "engine/core/random.h"
 #include "engine/support/probes.h"
+#include "support/killed_child.h"
 
 using namespace probes;
 using engine::Prefs;
@@ -342,39 +342,25 @@ TEST_F(Store, KilledWriterAlwaysLeavesAWholeStore) {
     int previous = 0, roundsWithProgress = 0;
     constexpr int kRounds = 24;
     for (int round = 0; round < kRounds; ++round) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            Prefs p(dir.string());
-            const int start = p.getInt("counter", 0);
-            for (int i = start + 1; i < start + 1000000; ++i) {
-                p.setInt("counter", i);
-                p.setFloat("half", static_cast<float>(i) * 0.5f);
-                p.setString("text", std::string(static_cast<size_t>(i % 257), char('a' + i % 26)));
-                if (i % 7 == 0)
-                    p.deleteKey("odd");
-                else
-                    p.setInt("odd", i);
-                if (!p.flush()) ::_exit(3);
-                if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(4);
-            }
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        // Wait for its first flush, so every round kills a writer in full swing.
-        int reported = -1, v = 0;
-        if (::read(fds[0], &v, sizeof v) == sizeof v) reported = v;
-        ::usleep(static_cast<useconds_t>(rng.range(0, 10000)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
-        while (::read(fds[0], &v, sizeof v) == sizeof v)
-            reported = v;
-        ::close(fds[0]);
+        const int reported = testsupport::killedChildLastReport(
+            [&](const std::function<void(int)>& report) {
+                Prefs p(dir.string());
+                const int start = p.getInt("counter", 0);
+                for (int i = start + 1; i < start + 1000000; ++i) {
+                    p.setInt("counter", i);
+                    p.setFloat("half", static_cast<float>(i) * 0.5f);
+                    p.setString("text",
+                                std::string(static_cast<size_t>(i % 257), char('a' + i % 26)));
+                    if (i % 7 == 0)
+                        p.deleteKey("odd");
+                    else
+                        p.setInt("odd", i);
+                    if (!p.flush()) ::_exit(3);
+                    report(i);
+                }
+            },
+            rng, 0, 10000);
+        if (HasFailure()) return;
 
         engine::log::clear();
         Prefs p(dir.string());
@@ -436,32 +422,19 @@ TEST_F(Store, KilledDuringEachKindOfGameWriteEveryKeyIsOldOrNew) {
         fs::create_directories(dir);
         int previous = 0;
         for (int round = 0; round < 6; ++round) {
-            int fds[2];
-            ASSERT_EQ(::pipe(fds), 0);
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                ::close(fds[0]);
-                Prefs p(dir.string());
-                for (int i = p.getInt("write", 0) + 1; i < 1000000; ++i) {
-                    for (auto& [key, value] : kind.at(i))
-                        p.setInt(key, value);
-                    p.setInt("write", i);
-                    if (!p.flush()) ::_exit(3);
-                    if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(4);
-                }
-                ::_exit(0);
-            }
-            ::close(fds[1]);
-            int reported = -1, v = 0;
-            if (::read(fds[0], &v, sizeof v) == sizeof v) reported = v;
-            ::usleep(static_cast<useconds_t>(rng.range(0, 8000)));
-            ::kill(pid, SIGKILL);
-            int status = 0;
-            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-            while (::read(fds[0], &v, sizeof v) == sizeof v)
-                reported = v;
-            ::close(fds[0]);
+            const int reported = testsupport::killedChildLastReport(
+                [&](const std::function<void(int)>& report) {
+                    Prefs p(dir.string());
+                    for (int i = p.getInt("write", 0) + 1; i < 1000000; ++i) {
+                        for (auto& [key, value] : kind.at(i))
+                            p.setInt(key, value);
+                        p.setInt("write", i);
+                        if (!p.flush()) ::_exit(3);
+                        report(i);
+                    }
+                },
+                rng, 0, 8000);
+            if (HasFailure()) return;
             engine::log::clear();
             Prefs p(dir.string());
             ASSERT_TRUE(prefsLines().empty()) << prefsLines()[0];

@@ -7,12 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
+#include "support/killed_child.h"
 #include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -217,34 +216,21 @@ TEST_F(StoreWriter, KilledWhileFramesHandCopiesItLeavesAWholeStoreOfOneOfThem) {
     engine::Random rng(20261225);
     int previous = 0;
     for (int round = 0; round < 8; ++round) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            Prefs p(dir().string());
-            p.setDeterministic(false);
-            for (int i = p.getInt("counter", 0) + 1; i < 100000000; ++i) {
-                p.setInt("counter", i);
-                p.setString("text", std::string(static_cast<size_t>(i % 101), char('a' + i % 26)));
-                p.save();
-                if (i % 50 == 0 && !p.flush()) ::_exit(3); // a quit's flush now and then
-                if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(4);
-            }
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        int handed = -1, v = 0;
-        if (::read(fds[0], &v, sizeof v) == sizeof v) handed = v;
-        ::usleep(static_cast<useconds_t>(rng.range(2000, 12000)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
-        while (::read(fds[0], &v, sizeof v) == sizeof v)
-            handed = v;
-        ::close(fds[0]);
+        const int handed = testsupport::killedChildLastReport(
+            [&](const std::function<void(int)>& report) {
+                Prefs p(dir().string());
+                p.setDeterministic(false);
+                for (int i = p.getInt("counter", 0) + 1; i < 100000000; ++i) {
+                    p.setInt("counter", i);
+                    p.setString("text",
+                                std::string(static_cast<size_t>(i % 101), char('a' + i % 26)));
+                    p.save();
+                    if (i % 50 == 0 && !p.flush()) ::_exit(3); // a quit's flush now and then
+                    report(i);
+                }
+            },
+            rng, 2000, 12000);
+        if (HasFailure()) return;
 
         engine::log::clear();
         Prefs p(dir().string());
