@@ -87,6 +87,9 @@ struct TypeInfo {
     int executionOrder = 0;
     // False when the type keeps Component's empty update / lateUpdate: the frame skips it.
     bool hasUpdate = true, hasLateUpdate = true;
+    // False when the type keeps Component's empty onTriggerStay: a contact that stays, which
+    // is told every step, passes it by.
+    bool hasTriggerStay = true;
     std::function<std::unique_ptr<Component>()> create; // null for abstract types
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
@@ -381,6 +384,11 @@ template <class T, class = void> struct OverridesLateUpdate : std::true_type {};
 template <class T>
 struct OverridesLateUpdate<T, std::void_t<decltype(&T::lateUpdate)>>
     : std::bool_constant<!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>> {};
+template <class T, class = void> struct OverridesTriggerStay : std::true_type {};
+template <class T>
+struct OverridesTriggerStay<T, std::void_t<decltype(&T::onTriggerStay)>>
+    : std::bool_constant<
+          !std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)>> {};
 
 template <class T>
 TypeInfo* buildType(const char* name, const TypeInfo* base, void (*reflect)(TypeBuilder<T>&)) {
@@ -390,6 +398,7 @@ TypeInfo* buildType(const char* name, const TypeInfo* base, void (*reflect)(Type
     if (base) t->executionOrder = base->executionOrder;
     t->hasUpdate = OverridesUpdate<T>::value;
     t->hasLateUpdate = OverridesLateUpdate<T>::value;
+    t->hasTriggerStay = OverridesTriggerStay<T>::value;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         t->create = [] { return std::unique_ptr<Component>(new T()); };
     TypeBuilder<T> b(*t);

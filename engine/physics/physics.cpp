@@ -281,9 +281,10 @@ void tell(Engine& e, const Ref<Collider>& receiver, const Ref<Collider>& other, 
         many.resize(list.size());
         hs = many.data();
     }
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i)
-        hs[i] = list[i]->handle();
+    // A stay is told every step of a contact; components with nothing to do on it are passed by.
+    size_t n = 0;
+    for (const auto& c : list)
+        if (kind != Kind::TriggerStay || c->type().hasTriggerStay) hs[n++] = c->handle();
     for (size_t i = 0; i < n; ++i) {
         const Handle h = hs[i];
         auto* c = static_cast<Component*>(handles::resolve(h));

@@ -380,3 +380,13 @@ TEST(Contacts, UnloadingTheSceneWithContactsIsQuiet) {
 }
 
 } // namespace
+
+// A stay is told only to components whose type has its own handler; the others on the object
+// are passed by, every step of the contact.
+TEST(ContactTypes, StaysSkipOnlyTypesWithoutTheirOwnHandler) {
+    using engine::types::find;
+    EXPECT_TRUE(find("PhysicsRecorder")->hasTriggerStay);
+    EXPECT_FALSE(find("Transform")->hasTriggerStay);
+    EXPECT_FALSE(find("CircleCollider")->hasTriggerStay);
+    EXPECT_FALSE(find("Body")->hasTriggerStay);
+}
