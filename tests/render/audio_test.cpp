@@ -317,7 +317,7 @@ void useOpenALConfig(const std::string& text) {
     out.play(v, "beep", 1, false, "Test");
     if (!out.playing(v)) std::exit(11);
     // The device mixes in real time; a 0.25 s clip ends well within two seconds.
-    for (int i = 0; i < 200 && out.playing(v); ++i)
+    for (int i = 0; i < 200 && out.playing(v); ++i, out.update())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (out.playing(v)) std::exit(12);
     out.overlay(v, "beep", 0.5f);

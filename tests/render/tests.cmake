@@ -2,6 +2,7 @@
 # run on machines without a display.
 if(TARGET salon_render)
   salon_test(render LIBS salon_render salon_audio)
+  salon_test(render/threads LABELS threads LIBS salon_render salon_audio)
   set(RENDER_FIXTURE_ASSETS ${CMAKE_BINARY_DIR}/test_assets/render)
   # broken.svg does not render on purpose: the pipeline test checks it is left out.
   salon_art_pipeline(TARGET render_fixture_assets

@@ -3,8 +3,15 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/catalogue.h"
@@ -23,6 +30,84 @@ namespace {
 // One-shots share a pool; past this many at once the oldest is cut off.
 constexpr size_t kMaxOneShots = 24;
 
+// A clip's samples, or why it cannot be played.
+struct DecodedClip {
+    std::string clip, path;
+    Clip samples;
+    std::string why; // empty when the samples play
+};
+
+DecodedClip decodeClip(std::string clip, std::string path) {
+    DecodedClip d{std::move(clip), std::move(path), {}, {}};
+    if (!loadClip(d.path, d.samples, &d.why)) return d;
+    if (d.samples.channels > 2)
+        d.why = "it has more than two channels";
+    else if (d.samples.samples.empty())
+        d.why = "it holds no samples";
+    return d;
+}
+
+// Decoding a whole Ogg file takes milliseconds, too long for the frame: one worker thread,
+// started at the first request, decodes clips in the order asked and hands them back at
+// take(). The browser build has no threads; there a request decodes at once.
+class ClipDecoder {
+public:
+    ~ClipDecoder() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_one();
+        if (worker_.joinable()) worker_.join();
+    }
+
+    // Nullopt when the decode went to the worker; the clip itself when it was decoded here.
+    std::optional<DecodedClip> request(const std::string& clip, const std::string& path) {
+#ifdef __EMSCRIPTEN__
+        return decodeClip(clip, path);
+#else
+        {
+            std::lock_guard lock(mutex_);
+            waiting_.emplace_back(clip, path);
+            if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+        }
+        wake_.notify_one();
+        return std::nullopt;
+#endif
+    }
+
+    // The decodes finished since the last call.
+    std::vector<DecodedClip> take() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(done_, {});
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return quit_ || !waiting_.empty(); });
+            if (quit_) return;
+            auto [clip, path] = std::move(waiting_.front());
+            waiting_.pop_front();
+            lock.unlock();
+            DecodedClip decoded = decodeClip(std::move(clip), std::move(path));
+            lock.lock();
+            done_.push_back(std::move(decoded));
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::pair<std::string, std::string>> waiting_; // clip, path
+    std::vector<DecodedClip> done_;
+    bool quit_ = false;
+    std::thread worker_;
+};
+
+// A clip's first play waits for its samples from the decoder and starts at the first update()
+// after they arrive; meanwhile the voice counts as playing, and a stop or a newer play on it
+// cancels the start. Later plays of the clip start at once from its kept buffer.
 class OpenALOutput final : public AudioOutput {
 public:
     ~OpenALOutput() override {
@@ -55,6 +140,8 @@ public:
     const char* name() const override { return "openal"; }
 
     void setVolume(int voice, float volume) override {
+        if (auto it = waitingMains_.find(voice); it != waitingMains_.end())
+            it->second.volume = volume;
         if (auto it = mains_.find(voice); it != mains_.end())
             alSourcef(it->second, AL_GAIN, std::max(0.0f, volume));
     }
@@ -65,6 +152,9 @@ public:
             alGetSourcei(src, AL_SOURCE_STATE, &state);
             return state == AL_PLAYING || (paused_ && state == AL_PAUSED);
         };
+        if (waitingMains_.count(voice)) return true;
+        for (const auto& w : waitingOneShots_)
+            if (w.voice == voice) return true;
         if (auto it = mains_.find(voice); it != mains_.end() && sounding(it->second)) return true;
         for (const auto& s : oneShots_)
             if (s.voice == voice && sounding(s.source)) return true;
@@ -99,7 +189,63 @@ public:
     float gain() const override { return gain_; }
 
     void update() override {
-        // Finished one-shots give their source back.
+        for (DecodedClip& decoded : decoder_.take())
+            keepBuffer(std::move(decoded));
+        startWaitingClips();
+        reclaimOneShots();
+    }
+
+protected:
+    void startVoice(int voice, const std::string& clip, float volume, bool loop) override {
+        ALuint src = mainSource(voice);
+        alSourceStop(src);
+        alSourcei(src, AL_BUFFER, 0);
+        waitingMains_.erase(voice);
+        std::optional<ALuint> buffer = bufferFor(clip);
+        if (!buffer) {
+            waitingMains_[voice] = {voice, clip, volume, loop};
+            return;
+        }
+        if (!*buffer) return;
+        alSourcei(src, AL_BUFFER, static_cast<ALint>(*buffer));
+        alSourcef(src, AL_GAIN, std::max(0.0f, volume));
+        alSourcei(src, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        play(src);
+    }
+
+    void startOneShot(int voice, const std::string& clip, float volume) override {
+        std::optional<ALuint> buffer = bufferFor(clip);
+        if (!buffer) {
+            waitingOneShots_.push_back({voice, clip, volume, false});
+            return;
+        }
+        if (!*buffer) return;
+        reclaimOneShots();
+        if (oneShots_.size() >= kMaxOneShots) {
+            alDeleteSources(1, &oneShots_.front().source);
+            oneShots_.erase(oneShots_.begin());
+        }
+        ALuint src = 0;
+        alGenSources(1, &src);
+        if (alGetError() != AL_NO_ERROR) return;
+        alSourcei(src, AL_BUFFER, static_cast<ALint>(*buffer));
+        alSourcef(src, AL_GAIN, std::max(0.0f, volume));
+        oneShots_.push_back({voice, src});
+        play(src);
+    }
+
+    void stopVoice(int voice) override {
+        waitingMains_.erase(voice);
+        std::erase_if(waitingOneShots_, [&](const Waiting& w) { return w.voice == voice; });
+        if (auto it = mains_.find(voice); it != mains_.end()) alSourceStop(it->second);
+        for (auto& s : oneShots_)
+            if (s.voice == voice) alSourceStop(s.source);
+        reclaimOneShots();
+    }
+
+private:
+    // Finished one-shots give their source back.
+    void reclaimOneShots() {
         oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
                                        [](const OneShot& s) {
                                            ALint state = AL_STOPPED;
@@ -111,44 +257,6 @@ public:
                         oneShots_.end());
     }
 
-protected:
-    void startVoice(int voice, const std::string& clip, float volume, bool loop) override {
-        ALuint buffer = bufferFor(clip);
-        ALuint src = mainSource(voice);
-        alSourceStop(src);
-        alSourcei(src, AL_BUFFER, 0);
-        if (!buffer) return;
-        alSourcei(src, AL_BUFFER, static_cast<ALint>(buffer));
-        alSourcef(src, AL_GAIN, std::max(0.0f, volume));
-        alSourcei(src, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-        play(src);
-    }
-
-    void startOneShot(int voice, const std::string& clip, float volume) override {
-        ALuint buffer = bufferFor(clip);
-        if (!buffer) return;
-        update();
-        if (oneShots_.size() >= kMaxOneShots) {
-            alDeleteSources(1, &oneShots_.front().source);
-            oneShots_.erase(oneShots_.begin());
-        }
-        ALuint src = 0;
-        alGenSources(1, &src);
-        if (alGetError() != AL_NO_ERROR) return;
-        alSourcei(src, AL_BUFFER, static_cast<ALint>(buffer));
-        alSourcef(src, AL_GAIN, std::max(0.0f, volume));
-        oneShots_.push_back({voice, src});
-        play(src);
-    }
-
-    void stopVoice(int voice) override {
-        if (auto it = mains_.find(voice); it != mains_.end()) alSourceStop(it->second);
-        for (auto& s : oneShots_)
-            if (s.voice == voice) alSourceStop(s.source);
-        update();
-    }
-
-private:
     // With no sound card the driver libraries print a screenful while failing; the single
     // fallback line says it better.
     static ALCdevice* openQuietly() {
@@ -193,35 +301,64 @@ private:
         return src;
     }
 
-    // Decoded once per clip; a clip that does not decode is logged once and stays silent.
-    ALuint bufferFor(const std::string& clip) {
-        auto it = buffers_.find(clip);
-        if (it != buffers_.end()) return it->second;
-        ALuint buffer = 0;
+    // The clip's buffer, decoded once per clip: 0 when it cannot play (logged once), nullopt
+    // while its samples are on the way.
+    std::optional<ALuint> bufferFor(const std::string& clip) {
+        if (auto it = buffers_.find(clip); it != buffers_.end()) return it->second;
         const assets::ClipInfo* info = assets::catalogue().clip(clip);
-        Clip decoded;
-        std::string why = "it is not in the asset manifest";
-        if (info && loadClip(info->path, decoded, &why) && decoded.channels <= 2 &&
-            !decoded.samples.empty()) {
+        if (!info) return keepBuffer({clip, {}, {}, "it is not in the asset manifest"});
+        if (!decoding_.insert(clip).second) return std::nullopt;
+        if (auto decoded = decoder_.request(clip, info->path))
+            return keepBuffer(std::move(*decoded));
+        return std::nullopt;
+    }
+
+    ALuint keepBuffer(DecodedClip decoded) {
+        decoding_.erase(decoded.clip);
+        ALuint buffer = 0;
+        const Clip& c = decoded.samples;
+        if (decoded.why.empty()) {
             alGenBuffers(1, &buffer);
-            alBufferData(buffer, decoded.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
-                         decoded.samples.data(),
-                         static_cast<ALsizei>(decoded.samples.size() * sizeof(int16_t)),
-                         decoded.sampleRate);
+            alBufferData(buffer, c.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+                         c.samples.data(), static_cast<ALsizei>(c.samples.size() * sizeof(int16_t)),
+                         c.sampleRate);
             if (alGetError() != AL_NO_ERROR) {
                 alDeleteBuffers(1, &buffer);
                 buffer = 0;
-                why = "the sound device refused its samples";
+                decoded.why = "the sound device refused its samples";
             }
-        } else if (info && decoded.channels > 2) {
-            why = "it has more than two channels";
         }
         if (!buffer)
-            log::warn("content error: sound \"" + clip + "\"" +
-                      (info ? " (" + info->path + ")" : std::string()) +
-                      " cannot be played: " + why);
-        buffers_[clip] = buffer;
+            log::warn("content error: sound \"" + decoded.clip + "\"" +
+                      (decoded.path.empty() ? std::string() : " (" + decoded.path + ")") +
+                      " cannot be played: " + decoded.why);
+        buffers_[decoded.clip] = buffer;
         return buffer;
+    }
+
+    // Clips whose samples have come in start now, with the volume they have been given since
+    // and under the pause if one is on.
+    void startWaitingClips() {
+        auto ready = [&](const Waiting& w) { return buffers_.count(w.clip) > 0; };
+        std::vector<Waiting> starting;
+        for (auto it = waitingMains_.begin(); it != waitingMains_.end();) {
+            if (ready(it->second)) {
+                starting.push_back(std::move(it->second));
+                it = waitingMains_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (const Waiting& w : starting)
+            startVoice(w.voice, w.clip, w.volume, w.loop);
+        starting.clear();
+        auto firstWaiting =
+            std::stable_partition(waitingOneShots_.begin(), waitingOneShots_.end(), ready);
+        starting.assign(std::make_move_iterator(waitingOneShots_.begin()),
+                        std::make_move_iterator(firstWaiting));
+        waitingOneShots_.erase(waitingOneShots_.begin(), firstWaiting);
+        for (const Waiting& w : starting)
+            startOneShot(w.voice, w.clip, w.volume);
     }
 
     ALCdevice* device_ = nullptr;
@@ -229,6 +366,17 @@ private:
     std::map<int, ALuint> mains_;
     std::vector<OneShot> oneShots_;
     std::map<std::string, ALuint> buffers_;
+    // A play or one-shot whose clip is still decoding.
+    struct Waiting {
+        int voice;
+        std::string clip;
+        float volume;
+        bool loop;
+    };
+    std::map<int, Waiting> waitingMains_;
+    std::vector<Waiting> waitingOneShots_;
+    std::set<std::string> decoding_;
+    ClipDecoder decoder_; // last: joined before the rest goes
     bool paused_ = false;
     float gain_ = 1;
 };
