@@ -49,7 +49,9 @@ public:
     virtual bool paused() const = 0;
     virtual void setGain(float gain) = 0; // global volume, 0..1
     virtual float gain() const = 0;
-    virtual void update() {} // once a frame: reclaim finished one-shots
+    // Once a frame: reclaim finished one-shots; a device output also starts here the clips
+    // whose first play waited for their samples (playing() is true meanwhile).
+    virtual void update() {}
 
     // Sees every play, overlay and stop request, in order (the driver's sound events).
     void setListener(std::function<void(const SoundEvent&)> listener) {
