@@ -146,10 +146,15 @@ class WindowTouch(unittest.TestCase):
             env.append("SDL_MOUSE_TOUCH_EVENTS=1")
         mouse = XMouse(self.display)
         game = Salon(headless=False, wrapper=env, timeout=120, **kw)
-        deadline = time.time() + 10
-        while not mouse.find_window(540, 960) and time.time() < deadline:
+        # A sanitizer build on a busy 2-core machine can take many seconds to map its window.
+        deadline = time.time() + 40
+        while (not mouse.find_window(540, 960) and time.time() < deadline and
+               game.proc.poll() is None):
             time.sleep(0.05)
-        self.assertTrue(mouse.origin, "the game's 540x960 window")
+        if not mouse.origin:
+            game.kill()
+            self.fail("the game's 540x960 window did not show (exit %s); its log:\n%s" %
+                      (game.proc.poll(), game.log_text()[-3000:]))
         return game, WindowPlayer(self, game, mouse, "touch" if touch else "mouse")
 
     def test_by_touch_the_consent_and_the_app_open_ad_that_covers_the_menu(self):
