@@ -32,11 +32,11 @@ namespace {
 // A door a write waits behind until the test opens it.
 class Gate {
 public:
+    // Notified under the lock: a passer may destroy the gate as soon as it is through, so
+    // open() must not touch it after letting go of the lock.
     void open() {
-        {
-            std::lock_guard g(m_);
-            open_ = true;
-        }
+        std::lock_guard g(m_);
+        open_ = true;
         cv_.notify_all();
     }
     void pass() {
