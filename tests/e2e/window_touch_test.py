@@ -141,7 +141,11 @@ class WindowTouch(unittest.TestCase):
 
     def play(self, touch, **kw):
         """Starts the windowed game on the private display: (game, player)."""
-        env = ["env", "DISPLAY=:%d" % self.display]
+        # No session bus on the private display: without an address SDL's D-Bus autolaunches
+        # one by forking the game, and under ASan a fork of a threaded process can hang in
+        # the allocator before the window shows. A desktop has its bus; tests name none.
+        env = ["env", "DISPLAY=:%d" % self.display,
+               "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/salon-test-bus"]
         if touch:
             env.append("SDL_MOUSE_TOUCH_EVENTS=1")
         mouse = XMouse(self.display)
