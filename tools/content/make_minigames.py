@@ -8,11 +8,11 @@ free for the banner. Cards (116 px) and pieces (120 px) are big enough for a sma
 with gaps between them. Other screens letterbox the view to 9:16.
 Rerun after changing it: python3 tools/content/make_minigames.py
 """
-import json
 import os
 
 import cheer
 from extras_layout import voice_prompt
+from scene_blocks import dump
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -33,19 +33,6 @@ PLACES = [(round(-1.7 + 1.7 * (i % 3) + NUDGE[i][0], 3), round(2.2 - 1.5 * (i //
           for i in range(12)]
 # (set, pieces in all, which piece is the odd one)
 SETS = [("bows", 9, 4), ("combs", 8, 6), ("polish", 12, 2), ("mirrors", 6, 3)]
-
-
-def dump(value, indent=0):
-    """JSON with short values on one line, so the files read like the tables above."""
-    pad = "  " * indent
-    flat = json.dumps(value, ensure_ascii=False)
-    if len(flat) + len(pad) <= 100 or not isinstance(value, (dict, list)):
-        return flat
-    inner = "  " * (indent + 1)
-    if isinstance(value, list):
-        return "[\n" + ",\n".join(inner + dump(v, indent + 1) for v in value) + "\n" + pad + "]"
-    items = [inner + json.dumps(k) + ": " + dump(v, indent + 1) for k, v in value.items()]
-    return "{\n" + ",\n".join(items) + "\n" + pad + "}"
 
 
 def write(kind, name, data):
